@@ -53,6 +53,8 @@ TEST(ParsedUrl, RefusesWhatIsNoAddress) {
       "ftp://example.com/a%00b",
       "ftp://us%0D%0Aer:pw@example.com/a",
       "ftp://user:p%0Aw@example.com/a",
+      "http://a%7fb/",
+      "ftp://a%0d%0ab/x",
       std::string("http://example.com/\0x", 21),
       "mailto:someone@example.com",
   };
