@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <set>
 #include <thread>
 
@@ -29,9 +32,18 @@ class RecordingView : public SizeQueryView {
     options.stallTimeout = 2s;
     return options;
   }
+  // Quick, and the whole query ends after 3 s.
+  static InternetOptions ShortDeadline() {
+    InternetOptions options = Quick();
+    options.queryDeadline = 3s;
+    return options;
+  }
 
   std::string ReadAddress() override { return m_address; }
-  void SetStatusText(const std::string& text) override { Record("status:" + text); }
+  void SetStatusText(const std::string& text) override {
+    Record("status:" + text);
+    if (m_cancelOnStatus && text == *m_cancelOnStatus) CancelQuery();
+  }
   void SetSizeText(const std::string& text) override { Record("size:" + text); }
   void ShowFileSize(std::uint64_t size) override { Record("size:" + FormatFileSize(size, true)); }
   void SetQueryButtonsEnabled(bool enabled) override { Record(enabled ? "buttons:on" : "buttons:off"); }
@@ -43,6 +55,8 @@ class RecordingView : public SizeQueryView {
     return m_events;
   }
   LanguageTable m_texts;
+  // Cancels the query (from the query's own thread) when this status text is shown.
+  std::optional<std::string> m_cancelOnStatus;
 
  private:
   void Record(std::string event) {
@@ -82,6 +96,12 @@ Outcome Query(const std::string& address, InternetOptions options = RecordingVie
   const auto outcome = QuerySizeThread(view);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   return {outcome, view.Recorded(), took};
+}
+
+// What a server wrote to its log.
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class HttpQuery : public ::testing::Test {
@@ -136,6 +156,94 @@ TEST_F(HttpQuery, ChoosesTheVerdictFromTheFinalHead) {
   }
 }
 
+// The declared length, value by value. curl itself reads Content-Length in every
+// head it parses (not in 1xx, 204 or 304 heads) and refuses the answer when the
+// value, after blanks, is empty or does not start with a digit or "+digit"
+// ("abc", "-1", "", blanks only): no answer, 1004. What curl takes, we read as
+// decimal digits only, blanks around them allowed, unsigned 64-bit; several
+// values (repeated headers or a list) must all be the same number. Anything else
+// is no readable length: 1011 with the status code.
+TEST_F(HttpQuery, TheDeclaredLengthValueByValue) {
+  const std::string kNoLength = "status:Неизвестная ошибка! Код: 200.";
+  struct Case {
+    const char* name;
+    std::string lengthLines;
+    std::vector<std::string> verdict;
+  };
+  const Case cases[] = {
+      {"digits", "Content-Length: 4096\r\n", {kAnswer, "size:4 096"}},
+      {"blanks around", "Content-Length: \t 12 \t\r\n", {kAnswer, "size:12"}},
+      {"leading zeros", "Content-Length: 007\r\n", {kAnswer, "size:7"}},
+      {"2^64 - 1", "Content-Length: 18446744073709551615\r\n", {kAnswer, "size:18 446 744 073 709 551 615"}},
+      {"the same value twice", "Content-Length: 5\r\nContent-Length: 5\r\n", {kAnswer, "size:5"}},
+      {"the same value listed twice", "Content-Length: 5, 5\r\n", {kAnswer, "size:5"}},
+      {"two different values", "Content-Length: 5\r\nContent-Length: 6\r\n", {kNoLength}},
+      {"two different values listed", "Content-Length: 5, 6\r\n", {kNoLength}},
+      {"2^64", "Content-Length: 18446744073709551616\r\n", {kNoLength}},
+      {"far over 2^64", "Content-Length: 99999999999999999999999\r\n", {kNoLength}},
+      {"a leading +", "Content-Length: +5\r\n", {kNoLength}},
+      {"digits then letters", "Content-Length: 12abc\r\n", {kNoLength}},
+      {"two numbers", "Content-Length: 5 6\r\n", {kNoLength}},
+      {"hexadecimal", "Content-Length: 0x10\r\n", {kNoLength}},
+      {"letters", "Content-Length: abc\r\n", {kConnectionFailed}},
+      {"negative", "Content-Length: -1\r\n", {kConnectionFailed}},
+      {"empty", "Content-Length:\r\n", {kConnectionFailed}},
+      {"blanks only", "Content-Length:   \r\n", {kConnectionFailed}},
+      {"+ without digits", "Content-Length: +\r\n", {kConnectionFailed}},
+  };
+  for (const auto& c : cases) {
+    const auto result = Query(Raw("HTTP/1.1 200 OK\r\n" + c.lengthLines + "\r\n"));
+    EXPECT_EQ(result.events, Asked(c.verdict, c.verdict.front() != kConnectionFailed)) << c.name;
+    EXPECT_LT(result.took, 1500ms) << c.name;
+  }
+}
+
+// curl does not follow a Location that is empty (or blanks only): that head is the
+// final answer, at once.
+TEST_F(HttpQuery, ARedirectWithoutATargetIsTheFinalAnswer) {
+  const auto withLength = Query(Raw("HTTP/1.1 302 Found\r\nLocation: \r\nContent-Length: 5\r\n\r\nhello"));
+  EXPECT_EQ(withLength.events, Asked({kAnswer, "size:5"}));
+  EXPECT_LT(withLength.took, 1500ms);
+  const auto withoutLength = Query(Raw("HTTP/1.1 301 Moved\r\nLocation:\r\n\r\n"));
+  EXPECT_EQ(withoutLength.events, Asked({"status:Неизвестная ошибка! Код: 301."}));
+  EXPECT_LT(withoutLength.took, 1500ms);
+}
+
+// The length of an earlier head (an interim answer) is not the final head's.
+TEST_F(HttpQuery, EachHeadKeepsItsOwnLength) {
+  const auto interim = Query(Raw("HTTP/1.1 100 Continue\r\nContent-Length: 7\r\n\r\n"
+                                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"));
+  EXPECT_EQ(interim.events, Asked({"status:Неизвестная ошибка! Код: 200."}));
+  // A header line that merely starts like a status line starts no new response
+  // (curl takes "HTTP/2-Odd" as a header name).
+  const auto odd = Query(Raw("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nHTTP/2-Odd: x\r\n\r\n"));
+  EXPECT_EQ(odd.events, Asked({kAnswer, "size:9"}));
+}
+
+// Over HTTP an encoded control byte stays encoded on the wire: the address is asked.
+TEST_F(HttpQuery, EncodedControlBytesInAWebAddressAreAsked) {
+  const auto result = Query(s_server->Url("http", "/a%0Ab"));
+  EXPECT_EQ(result.events, Asked({"status:Файл не найден!"}));
+}
+
+// A head whose header lines never end: fast, curl itself refuses it once it grows
+// too large; slow (4 bytes a second), the stall timeout would end it (header bytes
+// are no progress for curl), and here, with a stall timeout longer than the
+// deadline, the query's deadline ends it.
+TEST_F(HttpQuery, AHeadThatNeverEndsEndsTheQuery) {
+  const auto fast = Query(s_server->Url("http", "/endless-head"));
+  EXPECT_EQ(fast.events, Asked({kConnectionFailed}, false));
+  EXPECT_LT(fast.took, 1500ms);
+
+  InternetOptions deadlineFirst = RecordingView::Quick();
+  deadlineFirst.stallTimeout = 10s;
+  deadlineFirst.queryDeadline = 1500ms;
+  const auto slow = Query(s_server->Url("http", "/endless-head?pause=0.25"), deadlineFirst);
+  EXPECT_EQ(slow.events, Asked({kConnectionFailed}, false));
+  EXPECT_GE(slow.took, 1400ms);
+  EXPECT_LT(slow.took, 4s);
+}
+
 TEST_F(HttpQuery, FollowsRedirectsButNotForever) {
   const auto toFile = Query(s_server->Url("http", "/redirect/" + Base64Url("/file/4096")));
   EXPECT_EQ(toFile.events, Asked({kAnswer, "size:4 096"}));
@@ -155,8 +263,7 @@ TEST_F(HttpQuery, AsksWithAGetThatNamesTheProgram) {
     auto server = TestServer::Http("http", log);
     EXPECT_EQ(Query(server->Url("http", "/file/10")).outcome, SizeQueryOutcome::SizeShown);
   }
-  std::ifstream in(log);
-  std::string request((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string request = FileText(log);
   EXPECT_NE(request.find("GET /file/10 HTTP/1.1"), std::string::npos) << request;
   EXPECT_NE(request.find("User-Agent: Quorvane\\r\\n"), std::string::npos) << request;
   std::filesystem::remove_all(folder);
@@ -206,17 +313,36 @@ TEST(SizeQuery, NoServerOrASilentOneEndsInAConnectionFailure) {
   }
 }
 
+// The cancel wakes the transfer: the query ends at once, not at curl's next
+// progress call (about a second later).
 TEST(SizeQuery, CancellingEndsAQueryThatWouldWaitLong) {
   auto silent = TestServer::Http("silent");
   InternetOptions patient;  // the real 30 s timeouts
-  auto view = std::make_shared<RecordingView>(silent->Url("http", "/file"), patient);
+  for (const char* scheme : {"http", "ftp"}) {
+    auto view = std::make_shared<RecordingView>(silent->Url(scheme, "/file"), patient);
+    std::thread worker([view] { QuerySizeThread(*view); });
+    std::this_thread::sleep_for(300ms);
+    const auto cancelled = std::chrono::steady_clock::now();
+    view->CancelQuery();
+    worker.join();
+    const auto took = std::chrono::steady_clock::now() - cancelled;
+    EXPECT_LT(took, 300ms) << scheme;
+    std::printf("%s query ended %.1f ms after the cancel\n", scheme,
+                std::chrono::duration<double, std::milli>(took).count());
+    ASSERT_TRUE(view->TryBeginQuery()) << "the guard is released after a cancelled query";
+  }
+}
+
+// A cancel that comes before the query is kept, and the query asks nothing.
+TEST(SizeQuery, ACancelBeforeTheQueryEndsItBeforeItAsks) {
+  auto silent = TestServer::Http("silent");
+  InternetOptions patient;
+  RecordingView view(silent->Url("http", "/file"), patient);
+  view.CancelQuery();
   const auto start = std::chrono::steady_clock::now();
-  std::thread worker([view] { QuerySizeThread(*view); });
-  std::this_thread::sleep_for(300ms);
-  view->CancelQuery();
-  worker.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-  ASSERT_TRUE(view->TryBeginQuery()) << "the guard is released after a cancelled query";
+  EXPECT_EQ(QuerySizeThread(view), SizeQueryOutcome::NoSize);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+  EXPECT_EQ(view.Recorded(), Asked({kConnectionFailed}, false));
 }
 
 // A new language may be loaded while a query reads its texts.
@@ -289,6 +415,41 @@ TEST_F(FtpQuery, ShowsTheSizeOfTheListedEntry) {
   for (const auto& c : cases) EXPECT_EQ(Query(c.address).events, Asked(c.verdict)) << c.address;
 }
 
+// ";type=i" (and a, d) picks curl's transfer type; it is no part of the path to list.
+TEST_F(FtpQuery, ATypeSuffixIsNotListed) {
+  const std::string folder = MakeTempFolder();
+  const std::string log = folder + "/commands.log";
+  {
+    auto server = TestServer::Ftp(s_root, {"--log", log});
+    for (const char* type : {";type=i", ";type=a", ";type=d"})
+      EXPECT_EQ(Query(server->Url("ftp", std::string("/hello.txt") + type)).events, Asked({kAnswer, "size:5"}))
+          << type;
+  }
+  const std::string commands = FileText(log);
+  EXPECT_NE(commands.find("LIST /hello.txt'"), std::string::npos) << commands;
+  EXPECT_EQ(commands.find("type="), std::string::npos) << commands;
+  std::filesystem::remove_all(folder);
+}
+
+// A cancel between the login and the listing is seen: no LIST is sent.
+TEST_F(FtpQuery, ACancelBetweenTransfersIsSeen) {
+  const std::string folder = MakeTempFolder();
+  const std::string log = folder + "/commands.log";
+  {
+    auto server = TestServer::Ftp(s_root, {"--log", log});
+    RecordingView view(server->Url("ftp", "/hello.txt"));
+    view.m_cancelOnStatus = kConnected.substr(std::string("status:").size());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QuerySizeThread(view), SizeQueryOutcome::NoSize);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(view.Recorded(), Asked({kConnectionFailed}));
+  }
+  const std::string commands = FileText(log);
+  EXPECT_NE(commands.find("PASS"), std::string::npos) << commands;
+  EXPECT_EQ(commands.find("LIST"), std::string::npos) << commands;
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(FtpQuery, AWrongPasswordIsAConnectionFailure) {
   const std::string address = "ftp://bob:wrong@127.0.0.1:" + std::to_string(s_server->Port()) + "/hello.txt";
   EXPECT_EQ(Query(address).events, Asked({kConnectionFailed}, false));
@@ -310,6 +471,35 @@ TEST(FtpListing, ReadsTheFirstEntryOfOtherServersListings) {
     std::ofstream(root + "/listing", std::ios::binary | std::ios::trunc) << c.listing;
     auto server = TestServer::Ftp(root, {"--canned-list", root + "/listing"});
     EXPECT_EQ(Query(server->Url("ftp", "/x")).events, Asked(c.verdict)) << c.listing;
+  }
+  std::filesystem::remove_all(root);
+}
+
+// Listings that never end, and a data connection that never comes: each ends the
+// query with 1013, and the buttons come back. Short limits keep the test fast.
+TEST(FtpListing, AListingThatNeverEndsEndsTheQuery) {
+  const std::string root = MakeTempFolder();
+  const std::string kListingError = "status:Ошибка при запросе размера. Код ошибки: ";
+  struct Case {
+    const char* mode;
+    std::string verdict;
+    std::chrono::milliseconds atLeast;
+    std::chrono::milliseconds below;
+  };
+  const Case cases[] = {
+      // 64 KiB of lines that are no entry: read no further (ENOENT, at once)
+      {"endless-fast", kListingError + "2", 0ms, 1500ms},
+      // 2 bytes a second never stalls, but the query's deadline (3 s) ends it (curl: 28, timeout)
+      {"endless-slow", kListingError + "28", 2500ms, 5s},
+      // an active-mode server that says 150 and never connects: the stall timeout (2 s; curl: 12)
+      {"never-connect", kListingError + "12", 1500ms, 4s},
+  };
+  for (const auto& c : cases) {
+    auto server = TestServer::Ftp(root, {"--list-mode", c.mode});
+    const auto result = Query(server->Url("ftp", "/x"), RecordingView::ShortDeadline());
+    EXPECT_EQ(result.events, Asked({c.verdict})) << c.mode;
+    EXPECT_GE(result.took, c.atLeast) << c.mode;
+    EXPECT_LT(result.took, c.below) << c.mode;
   }
   std::filesystem::remove_all(root);
 }

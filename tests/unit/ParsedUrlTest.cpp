@@ -23,6 +23,14 @@ TEST(ParsedUrl, SplitsAddressesIntoTheirParts) {
       {"https://example.com/", ServiceType::Other, "example.com", "/", 443, "", ""},
       {"gopher://example.com/x", ServiceType::Other, "example.com", "/x", 70, "", ""},
       {"foo://bar/baz", ServiceType::Other, "bar", "/baz", 0, "", ""},
+      // libcurl takes ";type=" and all after it off an FTP path; other schemes keep it
+      {"ftp://h/pub/f.iso;type=i", ServiceType::Ftp, "h", "/pub/f.iso", 21, "", ""},
+      {"ftp://h/pub/f.txt;type=a", ServiceType::Ftp, "h", "/pub/f.txt", 21, "", ""},
+      {"ftp://h/pub/;type=d", ServiceType::Ftp, "h", "/pub/", 21, "", ""},
+      {"ftp://h/a;type=i/b", ServiceType::Ftp, "h", "/a", 21, "", ""},
+      {"ftp://h/a%3Btype=i", ServiceType::Ftp, "h", "/a;type=i", 21, "", ""},  // an encoded ";" is the name's
+      {"ftp://h/a;typo=i", ServiceType::Ftp, "h", "/a;typo=i", 21, "", ""},
+      {"http://h/a;type=i", ServiceType::Http, "h", "/a;type=i", 80, "", ""},
   };
   for (const auto& c : cases) {
     const auto url = ParsedUrl::Parse(c.address);
@@ -53,12 +61,35 @@ TEST(ParsedUrl, RefusesWhatIsNoAddress) {
       "ftp://example.com/a%00b",
       "ftp://us%0D%0Aer:pw@example.com/a",
       "ftp://user:p%0Aw@example.com/a",
+      "ftp://example.com/a%0Ab;type=i",
       "http://a%7fb/",
       "ftp://a%0d%0ab/x",
       std::string("http://example.com/\0x", 21),
       "mailto:someone@example.com",
   };
   for (const auto& address : addresses) EXPECT_FALSE(ParsedUrl::Parse(address).has_value()) << address;
+}
+
+// Encoded control bytes matter only where they would be decoded into an FTP
+// command; other schemes send their path and login as they were written.
+TEST(ParsedUrl, EncodedControlBytesOutsideFtpAreAddresses) {
+  struct Case {
+    const char* address;
+    ServiceType service;
+  };
+  const Case cases[] = {
+      {"http://example.com/a%0Ab", ServiceType::Http},
+      {"http://example.com/a%0D%0AX-Injected:%201", ServiceType::Http},
+      {"http://us%0Aer:p%00w@example.com/", ServiceType::Http},
+      {"https://example.com/a%0A", ServiceType::Other},
+      {"gopher://example.com/a%09b", ServiceType::Other},
+  };
+  for (const auto& c : cases) {
+    const auto url = ParsedUrl::Parse(c.address);
+    ASSERT_TRUE(url.has_value()) << c.address;
+    EXPECT_EQ(url->service, c.service) << c.address;
+  }
+  EXPECT_EQ(ParsedUrl::Parse("http://example.com/a%0Ab")->objectPath, "/a\nb");
 }
 
 TEST(ParsedUrl, OnlyALowerCaseWwwPrefixIsCompleted) {
