@@ -20,7 +20,7 @@ TEST(ParsedUrl, SplitsAddressesIntoTheirParts) {
       {"ftp://ftp.example.org/pub/my%20file.iso", ServiceType::Ftp, "ftp.example.org", "/pub/my file.iso", 21, "", ""},
       {"ftp://bob:s%3Acret@127.0.0.1:2121/f", ServiceType::Ftp, "127.0.0.1", "/f", 2121, "bob", "s:cret"},
       {"ftp://[::1]:21/f", ServiceType::Ftp, "[::1]", "/f", 21, "", ""},
-      {"https://example.com/", ServiceType::Other, "example.com", "/", 443, "", ""},
+      {"https://example.com/", ServiceType::Https, "example.com", "/", 443, "", ""},
       {"gopher://example.com/x", ServiceType::Other, "example.com", "/x", 70, "", ""},
       {"foo://bar/baz", ServiceType::Other, "bar", "/baz", 0, "", ""},
       // libcurl takes ";type=" and all after it off an FTP path; other schemes keep it
@@ -81,7 +81,7 @@ TEST(ParsedUrl, EncodedControlBytesOutsideFtpAreAddresses) {
       {"http://example.com/a%0Ab", ServiceType::Http},
       {"http://example.com/a%0D%0AX-Injected:%201", ServiceType::Http},
       {"http://us%0Aer:p%00w@example.com/", ServiceType::Http},
-      {"https://example.com/a%0A", ServiceType::Other},
+      {"https://example.com/a%0A", ServiceType::Https},
       {"gopher://example.com/a%09b", ServiceType::Other},
   };
   for (const auto& c : cases) {
