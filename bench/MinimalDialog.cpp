@@ -1,5 +1,6 @@
 // The reference for start-up measurements: a Qt dialog with the same controls as
-// Quorvane's window that does nothing at all.
+// Quorvane's window that does nothing at all. The benchmarks time it with the same probes
+// as the program (libquorvane_bench_probes.so, preloaded).
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -7,11 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/FirstPaintProbe.h"
-
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  InstallFirstPaintProbe();  // the same probe as the program's, for the benchmark
   QDialog dialog;
   dialog.setWindowTitle("Minimal dialog");
   auto* urlLabel = new QLabel("&URL:", &dialog);

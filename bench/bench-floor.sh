@@ -7,8 +7,8 @@
 #   3. a second start that hands over and exits                    vs the exchange alone
 #   4. window start → first paint (and peak memory)                vs bench_minimal_dialog
 #   5. the UI thread's stall at a window's first clipboard copy    vs its later copies
-# An older build given as well is measured beside the new one in rows 1–4 (row 5 needs the
-# clipboard stall probe, so an older build is measured there only when it carries it).
+# An older build given as well is measured beside the new one in every row (the first-paint
+# and clipboard probes are preloaded from the new build into both).
 #
 # Usage: bench/bench-floor.sh BUILD_DIR [OLD_BUILD_DIR]
 #   BUILD_DIR as configured with -DCMAKE_BUILD_TYPE=RelWithDebInfo; its bench/ programs are
@@ -21,20 +21,6 @@ here=$(dirname "$(realpath -- "$0")")
 build=$(realpath -- "$1")
 old=${2:+$(realpath -- "$2")}
 
-install_missing() {
-  local missing=() tool package
-  for tool in curl:curl nginx:nginx vsftpd:vsftpd tcpdump:tcpdump xclip:xclip xdotool:xdotool xev:x11-utils Xvfb:xvfb; do
-    package=${tool#*:}
-    tool=${tool%%:*}
-    command -v "$tool" >/dev/null || [[ -x /usr/sbin/$tool ]] || missing+=("$package")
-  done
-  [[ ${#missing[@]} -gt 0 ]] || return 0
-  local as_root=()
-  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-}
-
 # A build's program, and the older build's when it has one.
 programs_of() {
   echo "$build/src/$1"
@@ -46,7 +32,7 @@ row() {
   echo "######## $1   (load average:$(uptime | sed 's/.*load average://'))"
 }
 
-install_missing
+bash "$here/../scripts/install-deps.sh" nginx vsftpd
 export XDG_CONFIG_HOME=$(mktemp -d)  # quorvane-size reads no settings of the user's
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 mapfile -t size_tools < <(programs_of quorvane-size)
@@ -62,13 +48,9 @@ row "3. second start that hands over and exits, against the exchange alone"
 row "4. window start to first paint, against the minimal dialog"
 "$here/bench-startup.sh" "${windows[0]}" "$build/bench/bench_minimal_dialog" "${windows[@]:1}"
 row "6. UI thread stall at the first clipboard copy, against later copies"
+# The probes come from the new build, preloaded into each window measured.
 for window in "${windows[@]}"; do
-  # The probe is in the program, or in the window module beside it.
-  if grep -qs QUORVANE_CLIPBOARD_STALL_FD "$window" "$(dirname "$window")/libquorvane_window.so"; then
-    echo "== $window"
-    "$here/bench-clipboard-stall.sh" "$window"
-  else
-    echo "== $window: carries no clipboard stall probe, not measured"
-  fi
+  echo "== $window"
+  "$here/bench-clipboard-stall.sh" "$window"
 done
 row "end"

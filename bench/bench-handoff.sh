@@ -18,7 +18,8 @@ printf '[Settings]\nSingleInstance=1\nLanguageFile=<main>\n' >"$XDG_CONFIG_HOME/
 
 # The running copy; its channel is open before its window first paints.
 mkfifo "$work/painted"
-QUORVANE_FIRST_PAINT_FD=5 "$quorvane" 5>"$work/painted" >/dev/null 2>&1 &
+# The first-paint probe is preloaded from the build's bench/ folder, beside the exchange.
+QUORVANE_FIRST_PAINT_FD=5 LD_PRELOAD="$(dirname "$exchange")/libquorvane_bench_probes.so" "$quorvane" 5>"$work/painted" >/dev/null 2>&1 &
 BENCH_PIDS=$!
 read -r -n 1 -t 10 _ <"$work/painted" || { echo "the running copy did not show its window" >&2; exit 1; }
 

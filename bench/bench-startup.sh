@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of Quorvane's window against a minimal Qt dialog with the same controls, on a
 # private X server: time from the spawn until the first window has been painted (each
-# program writes a byte to the descriptor in QUORVANE_FIRST_PAINT_FD at its first paint),
+# program writes a byte to the descriptor in QUORVANE_FIRST_PAINT_FD at its first paint,
+# through the probe library preloaded into both),
 # and peak memory (VmHWM) 0.3 s later. The programs alternate run after run; medians,
 # min–max and the ratios of the medians to the minimal dialog are printed.
 #
@@ -15,6 +16,8 @@ quorvane=$(realpath -- "$1")
 minimal=$(realpath -- "$2")
 shift 2
 source "$here/../scripts/private-xvfb.sh"
+# The probes are built beside the minimal dialog.
+export QUORVANE_BENCH_PROBES=$(dirname "$minimal")/libquorvane_bench_probes.so
 # No settings file: the defaults, as on a first start. Each run is ended before the next
 # begins, so every start looks for a running copy, finds none and runs its own window.
 

@@ -35,7 +35,8 @@ def start_window(quorvane):
     stall_read, stall_write = os.pipe()
     for fd in (paint_write, stall_write):
         os.set_inheritable(fd, True)
-    env = dict(os.environ, QUORVANE_FIRST_PAINT_FD=str(paint_write), QUORVANE_CLIPBOARD_STALL_FD=str(stall_write))
+    env = dict(os.environ, QUORVANE_FIRST_PAINT_FD=str(paint_write), QUORVANE_CLIPBOARD_STALL_FD=str(stall_write),
+               LD_PRELOAD=os.environ["QUORVANE_BENCH_PROBES"])
     window = subprocess.Popen([quorvane], env=env, pass_fds=(paint_write, stall_write),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(paint_write)

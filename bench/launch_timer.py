@@ -9,8 +9,9 @@ with the clock read just before the spawn and just after the wait: no fork lies 
 timed path but the program's own exec.
 
   paint  the time until the program's first paint: a pipe's write end is passed as
-         QUORVANE_FIRST_PAINT_FD and the program writes one byte to it once its first
-         window is painted (at most 10 s). 0.3 s later its peak memory (VmHWM) is read
+         QUORVANE_FIRST_PAINT_FD and the probe library named by QUORVANE_BENCH_PROBES,
+         preloaded into the program, writes one byte to it once its first window is
+         painted (at most 10 s). 0.3 s later its peak memory (VmHWM) is read
          and it is ended with SIGTERM.
   exit   the time until the program has ended; it must end with status 0 (at most 20 s).
 
@@ -29,6 +30,8 @@ def spawn(argv, pass_fd=None):
     env = dict(os.environ)
     if pass_fd is not None:
         env["QUORVANE_FIRST_PAINT_FD"] = str(pass_fd)
+        # The probe that writes that byte is preloaded into the program, not built into it.
+        env["LD_PRELOAD"] = os.environ["QUORVANE_BENCH_PROBES"]
     devnull = os.open(os.devnull, os.O_RDWR)
     # Standard error too: quorvane-size writes its status lines there.
     actions = [(os.POSIX_SPAWN_DUP2, devnull, fd) for fd in (0, 1, 2)]

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Quorvane need,
 # and only those that are missing. Works as root or through sudo.
+#   bash scripts/install-deps.sh [PACKAGE ...]   (more packages, for the benchmarks)
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   curl hyperfine ca-certificates tcpdump
   dpkg-dev file desktop-file-utils appstream lintian man-db imagemagick
+  "$@"
 )
 
 missing=()
