@@ -4,9 +4,7 @@ BackgroundWarmUp::~BackgroundWarmUp() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-void BackgroundWarmUp::Start(std::vector<std::function<void()>> tasks) {
+void BackgroundWarmUp::Start(std::function<void()> task) {
   if (m_thread.joinable()) return;
-  m_thread = std::thread([tasks = std::move(tasks)] {
-    for (const auto& task : tasks) task();
-  });
+  m_thread = std::thread(std::move(task));
 }

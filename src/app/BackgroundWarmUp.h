@@ -2,13 +2,9 @@
 
 #include <functional>
 #include <thread>
-#include <vector>
 
 // Work the window will need on its first clipboard copy, done on a thread of its own once
-// the window stands, so that the copy does not wait for it on the UI thread: loading the
-// network code (libcurl and its library tree; libcurl's global start waits for the first
-// query) and running its address rule once, so that its code is mapped and bound, and the
-// image-format plugins that Qt's clipboard asks about before it hands over any text.
+// the window stands, so that the copy does not wait for it on the UI thread.
 class BackgroundWarmUp {
  public:
   BackgroundWarmUp() = default;
@@ -17,8 +13,8 @@ class BackgroundWarmUp {
   BackgroundWarmUp(const BackgroundWarmUp&) = delete;
   BackgroundWarmUp& operator=(const BackgroundWarmUp&) = delete;
 
-  // Runs `tasks` one after another on the thread; once only.
-  void Start(std::vector<std::function<void()>> tasks);
+  // Runs `task` on the thread; once only.
+  void Start(std::function<void()> task);
 
  private:
   std::thread m_thread;

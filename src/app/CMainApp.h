@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/NetworkOnFirstUse.h"
 #include "core/ProgramSettings.h"
 #include "localisation/CLocalizedApp.h"
+#include "query/InProcessQueries.h"
 
 class ProfileStore;
 
@@ -36,7 +36,7 @@ class CMainApp : public CLocalizedApp {
 
  private:
   std::unique_ptr<ProfileStore> m_profile;
-  NetworkOnFirstUse m_network;  // ended after the window and its queries
+  InProcessQueries m_network;
   std::optional<QByteArray> m_startAddress;  // the first command-line argument
   bool m_queriesEnded = true;
 };

@@ -31,13 +31,6 @@ bool InstanceChannel::Serve(ChannelClaim claim) {
   return true;
 }
 
-void InstanceChannel::ServeUntil(QObject& owner, const QMetaMethod& closing, HandOffHandler onHandOff) {
-  connect(this, &InstanceChannel::Notified, &owner, std::move(onHandOff));
-  // A copy started while the window closes must not hand its address to a window that is
-  // going: from the moment it closes, the channel is free and such a copy opens its own.
-  connect(&owner, closing, this, metaObject()->method(metaObject()->indexOfSlot("Close()")));
-}
-
 void InstanceChannel::Close() {
   if (!m_server) return;
   m_server->close();

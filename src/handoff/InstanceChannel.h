@@ -3,14 +3,12 @@
 #include <QByteArray>
 #include <QLockFile>
 #include <QLocalServer>
-#include <QMetaMethod>
 #include <QObject>
 
 #include <memory>
 #include <optional>
 
 #include "handoff/ChannelClaim.h"
-#include "handoff/ChannelModule.h"
 
 // The running copy's end of the hand-off between copies: a local socket in a
 // folder only this user can enter, speaking HandOffWire. The sender waits until
@@ -26,9 +24,6 @@ class InstanceChannel : public QObject {
 
   // Serves a channel claimed earlier; connections that waited meanwhile are served now.
   bool Serve(ChannelClaim claim);
-  // `owner` takes the hand-offs (on its thread) until it sends `closing`: from then on
-  // the channel is closed.
-  void ServeUntil(QObject& owner, const QMetaMethod& closing, HandOffHandler onHandOff);
   // Stops taking hand-offs: the socket goes, the channel is free for the next copy,
   // and a sender still waiting is told to run on its own.
   Q_SLOT void Close();

@@ -2,7 +2,7 @@
 
 #include "query/QueryService.h"
 
-// The network code linked into the process itself.
+// The network code linked into the process itself: each query on a thread of its own.
 class InProcessQueries final : public QueryService {
  public:
   void StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::function<void()> onEnd) override;

@@ -9,9 +9,8 @@
 class SizeQueryView;
 
 // What a window asks of the network code: a size query on a thread of its own, and the
-// rule that decides what a clipboard text is. The window is handed one; the program's
-// loads the network code the first time it is asked, tests and the terminal front end
-// run the same code in their own process.
+// rule that decides what a clipboard text is. The window is handed one: the program's runs
+// the network code in its own process (InProcessQueries), a test's may hold each query.
 class QueryService {
  public:
   virtual ~QueryService() = default;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "RealWindow.h"
@@ -46,10 +47,6 @@ ChildProcess::Result* InstalledProgram::s_install = nullptr;
 TEST_F(InstalledProgram, LaysItsFilesOutWhereTheDesktopLooks) {
   const char* const files[] = {
       "libexec/quorvane/quorvane",
-      "libexec/quorvane/libquorvane_window.so",
-      "libexec/quorvane/libquorvane_network.so",
-      "libexec/quorvane/libquorvane_channel.so",
-      "libexec/quorvane/libquorvane_qtsettings.so",
       "libexec/quorvane/Language/QVN_eng.lng",
       "bin/quorvane-size",
       "share/applications/org.example.quorvane.desktop",
@@ -65,6 +62,12 @@ TEST_F(InstalledProgram, LaysItsFilesOutWhereTheDesktopLooks) {
   for (const char* file : files) EXPECT_TRUE(fs::is_regular_file(Usr() / file)) << file;
   for (const char* program : {"libexec/quorvane/quorvane", "bin/quorvane-size"})
     EXPECT_NE(fs::status(Usr() / program).permissions() & fs::perms::others_exec, fs::perms::none) << program;
+
+  // The program is one executable: beside it only its languages.
+  std::set<std::string> programFolder;
+  for (const auto& entry : fs::directory_iterator(Usr() / "libexec/quorvane"))
+    programFolder.insert(entry.path().filename().string());
+  EXPECT_EQ(programFolder, (std::set<std::string>{"quorvane", "Language"}));
 
   // bin/quorvane is a relative link, so it leads to the real program under any prefix.
   const fs::path link = Usr() / "bin/quorvane";

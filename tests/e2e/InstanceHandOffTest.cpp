@@ -255,43 +255,6 @@ TEST_F(HandOff, ASilentRunningCopyIsWaitedForTenSeconds) {
   EXPECT_LT(took, 19s);
 }
 
-// The window's start loads neither libcurl nor Qt Network: the network code is loaded the
-// first time the window asks a size, the channel's server once the window has painted; the
-// query and the hand-off then work as ever.
-// Nothing of the network, nor of Qt for the executable, is needed at the start: the
-// executable maps the window module, the window module the network code once the window
-// stands (in the background) or on its first query.
-TEST_F(HandOff, TheNetworkCodeIsNoPartOfTheStart) {
-  const std::string folder = fs::path(QUORVANE_EXE).parent_path().string();
-  for (const std::string& file : {std::string(QUORVANE_EXE), folder + "/libquorvane_window.so"}) {
-    const auto needed = ChildProcess::Run({"readelf", "-d", file}, 10s);
-    ASSERT_EQ(needed.exitStatus, 0) << needed.err;
-    for (const char* library : {"libcurl", "libQt6Network"})
-      EXPECT_EQ(needed.out.find(library), std::string::npos) << library << " is needed by " << file;
-  }
-  const auto qt = ChildProcess::Run({"readelf", "-d", QUORVANE_EXE}, 10s);
-  EXPECT_EQ(qt.out.find("libQt6"), std::string::npos) << "the executable needs Qt";
-
-  const auto mapped = [](pid_t pid, const std::string& library) {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    for (std::string line; std::getline(maps, line);)
-      if (line.find(library) != std::string::npos) return true;
-    return false;
-  };
-  m_copies.push_back(std::make_unique<ChildProcess>(Argv({}), Environment()));
-  const pid_t window = m_copies.back()->Pid();
-  for (const auto deadline = Clock::now() + 10s; !fs::exists(SocketPath()) && Clock::now() < deadline;)
-    std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(fs::exists(SocketPath())) << "the window did not start: " << m_copies.back()->Stderr();
-  EXPECT_TRUE(mapped(window, "libquorvane_window"));
-
-  EXPECT_EQ(StartAgain({Address("first-query")}).exitStatus, 0);
-  ASSERT_TRUE(WaitForRequests("first-query", 1)) << m_copies.back()->Stderr();
-  EXPECT_TRUE(mapped(window, "libcurl"));
-  EXPECT_TRUE(mapped(window, "libquorvane_network"));
-  EXPECT_TRUE(mapped(window, "libquorvane_channel"));
-}
-
 // A refusal comes from a copy that is closing: the new copy runs its own window and owns
 // the channel from then on.
 TEST_F(HandOff, ARefusalMeansThisCopyRunsItsOwnWindow) {

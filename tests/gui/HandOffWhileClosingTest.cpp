@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QMetaMethod>
-
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,6 +18,7 @@
 #include "Eventually.h"
 #include "TestServers.h"
 #include "TestServices.h"
+#include "app/WindowHandOffs.h"
 #include "handoff/HandOffWire.h"
 #include "handoff/InstanceChannel.h"
 #include "handoff/InstanceChannelPath.h"
@@ -45,8 +44,7 @@ class HandOffWhileClosing : public ::testing::Test {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(m_runtime));
     TestServices::Get().Languages().LoadLanguageFile("<main>", true);
     ASSERT_TRUE(Claimed(m_channel));
-    m_channel.ServeUntil(m_dialog, QMetaMethod::fromSignal(&QDialog::finished),
-                         [this](const auto& message) { m_dialog.OnExchangeNotify(message); });
+    ServeHandOffsUntilClosed(m_channel, m_dialog);
     m_dialog.show();
   }
   void TearDown() override {

@@ -1,11 +1,8 @@
-#include "app/FirstPaintProbe.h"
+#include "app/FirstPaint.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
-
-#include <unistd.h>
 
 namespace {
 
@@ -36,15 +33,4 @@ class FirstPaintWatch : public QObject {
 
 void AfterFirstPaint(QObject& watched, std::function<void()> action) {
   watched.installEventFilter(new FirstPaintWatch(watched, std::move(action)));
-}
-
-void InstallFirstPaintProbe() {
-  bool ok = false;
-  const int fd = qEnvironmentVariableIntValue("QUORVANE_FIRST_PAINT_FD", &ok);
-  if (!ok || fd < 0) return;
-  AfterFirstPaint(*qApp, [fd] {
-    const char painted = 'P';
-    [[maybe_unused]] const auto written = write(fd, &painted, 1);
-    close(fd);
-  });
 }
