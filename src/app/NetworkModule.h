@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "query/ClipboardCaptureRule.h"
+#include "query/CaptureFromClipboard.h"
 #include "query/QuerySizeThread.h"
 
 class SizeQueryView;

@@ -29,7 +29,7 @@
 #include "localisation/LocalizedTexts.h"
 #include "controls/CIconButton.h"
 #include "controls/PreparedGlyphs.h"
-#include "query/ClipboardCaptureRule.h"
+#include "query/CaptureFromClipboard.h"
 #include "mainwindow/EmbeddedIcons.h"
 #include "mainwindow/MainDialogQueryLink.h"
 #include "core/WindowPositionRule.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "query/ClipboardCaptureRule.h"
+#include "query/CaptureFromClipboard.h"
 
 class SizeQueryView;
 

@@ -1,4 +1,4 @@
-#include "query/ClipboardCaptureRule.h"
+#include "query/CaptureFromClipboard.h"
 
 #include "net/ParsedUrl.h"
 #include "query/QuerySizeThread.h"
