@@ -37,9 +37,9 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
     } else if (argument == "--human") {
       options.human = true;
     } else if (argument == "--https") {
-      options.asksHttps = true;
+      options.askHttps = true;
     } else if (argument == "--fallback") {
-      options.asksOtherWays = true;
+      options.askSizeOtherWays = true;
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--total") {

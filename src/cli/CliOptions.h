@@ -11,8 +11,8 @@ struct CliOptions {
 
   std::optional<std::string> languageFile;
   bool groupDigits = true;
-  bool asksHttps = false;
-  bool asksOtherWays = false;
+  bool askHttps = false;
+  bool askSizeOtherWays = false;
   bool human = false;
   bool help = false;
   bool version = false;

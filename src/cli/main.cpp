@@ -53,7 +53,7 @@ int AskOne(const CliOptions& options, const LanguageTable& texts) {
 int AskList(const CliOptions& options, const LanguageTable& texts) {
   ProgressLine progress(!options.quiet && isatty(STDERR_FILENO));
   SizeQueryBatch batch(options.parallel, {options.json, options.human, options.total}, texts,
-                       {options.asksHttps, options.asksOtherWays}, progress);
+                       {options.askHttps, options.askSizeOtherWays}, progress);
   StopSignals::Listen([&batch](int signal) {
     batch.Interrupt();
     EndBySignal(signal);

@@ -28,17 +28,17 @@ class SizeQuery {
       m_report.outcome = SizeQueryOutcome::BadAddress;
       return m_report;
     }
-    const bool asksHttps = m_view.AsksHttps();
-    m_asksOtherWays = m_view.AsksOtherWays();
+    const bool askHttps = m_view.AskHttps();
+    m_askSizeOtherWays = m_view.AskSizeOtherWays();
     m_view.SetQueryButtonsEnabled(false);
-    m_report.outcome = Ask(*url, address, asksHttps);
+    m_report.outcome = Ask(*url, address, askHttps);
     m_view.SetQueryButtonsEnabled(true);
     return m_report;
   }
 
  private:
-  SizeQueryOutcome Ask(const ParsedUrl& url, const std::string& address, bool asksHttps) {
-    if (url.service == ServiceType::Other || (url.service == ServiceType::Https && !asksHttps))
+  SizeQueryOutcome Ask(const ParsedUrl& url, const std::string& address, bool askHttps) {
+    if (url.service == ServiceType::Other || (url.service == ServiceType::Https && !askHttps))
       return SizeQueryOutcome::OtherService;
     m_report.facts.finalAddress = address;  // until an answer says where it came from
     try {
@@ -65,7 +65,7 @@ class SizeQuery {
     const auto verdict = ChooseHttpVerdict(statusCode, hasLength);
     m_report.facts = file->Facts();
     file->Close();
-    if (verdict.message == kUnknownErrorCode && m_asksOtherWays && AskFirstByte()) return;
+    if (verdict.message == kUnknownErrorCode && m_askSizeOtherWays && AskFirstByte()) return;
     if (verdict.message == kUnknownErrorCode)
       Show(verdict.message, code);
     else
@@ -103,7 +103,7 @@ class SizeQuery {
     const bool found = finder.FindFile(url.objectPath);
     if (finder.LastReplyCode() > 0) m_report.facts.replyCode = finder.LastReplyCode();
     if (!found) {
-      const auto size = m_asksOtherWays ? AskFtpSize(*connection, url.objectPath) : std::nullopt;
+      const auto size = m_askSizeOtherWays ? AskFtpSize(*connection, url.objectPath) : std::nullopt;
       if (size) {
         Show(kAnswerReceived);
         ShowSize(*size);
@@ -156,7 +156,7 @@ class SizeQuery {
   SizeQueryView& m_view;
   InternetSession m_session;
   SizeQueryReport m_report;
-  bool m_asksOtherWays = false;
+  bool m_askSizeOtherWays = false;
 };
 
 }  // namespace
