@@ -1,17 +1,14 @@
 #include "cli/CliOptions.h"
 
-#include <charconv>
+#include "core/ReadDigits.h"
 
 namespace {
 
 // 1 to kMaxParallel, digits only.
 std::optional<unsigned> ParseParallel(const std::string& text) {
-  unsigned value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  if (value < 1 || value > CliOptions::kMaxParallel) return std::nullopt;
-  return value;
+  const auto value = ReadDigits(text);
+  if (!value || *value < 1 || *value > CliOptions::kMaxParallel) return std::nullopt;
+  return static_cast<unsigned>(*value);
 }
 
 }  // namespace
