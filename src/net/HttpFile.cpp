@@ -202,21 +202,3 @@ std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, c
   return std::unique_ptr<HttpFile>(
       new HttpFile(status, reader.contentLength, reader.rangeTotal, std::move(reader.facts)));
 }
-
-bool HttpFile::QueryInfoContentLength(std::uint64_t& length) const {
-  if (!m_contentLength) return false;
-  length = *m_contentLength;
-  return true;
-}
-
-bool HttpFile::QueryInfoRangeTotal(std::uint64_t& total) const {
-  if (!m_rangeTotal) return false;
-  total = *m_rangeTotal;
-  return true;
-}
-
-bool HttpFile::QueryInfoStatusCode(std::uint32_t& statusCode) const {
-  if (!m_statusCode) return false;
-  statusCode = *m_statusCode;
-  return true;
-}
