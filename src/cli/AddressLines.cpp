@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/TrimBlanks.h"
+
 int AddressLines::Open(const std::string& path) {
   if (path == "-") return STDIN_FILENO;
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -39,7 +41,7 @@ bool AddressLines::Fill() {
 
 bool AddressLines::IsSkipped(const std::string& line) {
   if (line.starts_with('#')) return true;
-  return line.find_first_not_of(" \t") == std::string::npos;
+  return TrimBlanks(line).empty();
 }
 
 std::optional<AddressLines::Line> AddressLines::Next() {

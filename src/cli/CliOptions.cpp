@@ -1,72 +1,162 @@
 #include "cli/CliOptions.h"
 
-#include <charconv>
+#include <getopt.h>
+
+#include <algorithm>
+#include <ostream>
+#include <span>
+
+#include "core/ReadDigits.h"
 
 namespace {
 
+// What getopt_long returns for each option: the short form's letter where there is
+// one, a number past every character for the long-only ones.
+enum OptionId : int {
+  kHelp = 'h',
+  kVersion = 'V',
+  kLanguage = 256,
+  kNoGroup,
+  kHttps,
+  kHuman,
+  kFallback,
+  kJson,
+  kTotal,
+  kQuiet,
+  kParallel,
+  kInput,
+};
+
+constexpr option kOptions[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"language", required_argument, nullptr, kLanguage},
+    {"no-group", no_argument, nullptr, kNoGroup},
+    {"https", no_argument, nullptr, kHttps},
+    {"human", no_argument, nullptr, kHuman},
+    {"fallback", no_argument, nullptr, kFallback},
+    {"json", no_argument, nullptr, kJson},
+    {"total", no_argument, nullptr, kTotal},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"parallel", required_argument, nullptr, kParallel},
+    {"input", required_argument, nullptr, kInput},
+    {nullptr, 0, nullptr, 0},
+};
+// The table without its end mark, for the complaints' names.
+constexpr std::span<const option> kNamedOptions(kOptions, std::size(kOptions) - 1);
+// The leading ':' makes a missing value ':' rather than '?', so the two complaints differ.
+constexpr const char* kShortOptions = ":hV";
+
+// getopt_long reorders the pointers (addresses may stand between options) but never
+// writes into the strings, and it wants the program's name first and a null last.
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("quorvane-size"));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// getopt keeps its place in globals; 0 (not 1) makes GNU getopt start over completely,
+// so a second command line is read as the first was.
+void RestartGetopt() {
+  optind = 0;
+  opterr = 0;
+}
+
+const option* OptionWithId(int id) {
+  const auto found = std::ranges::find(kNamedOptions, id, &option::val);
+  return found == kNamedOptions.end() ? nullptr : &*found;
+}
+
+// getopt_long takes any unique beginning of a long option's name.
+bool IsAmbiguous(std::string_view beginning) {
+  return std::ranges::count_if(kNamedOptions, [beginning](const option& entry) {
+           return std::string_view(entry.name).starts_with(beginning);
+         }) > 1;
+}
+
+// What is wrong with the option getopt_long just refused ('?'): an unknown or
+// ambiguous long option, a long option given a value it does not take, or an unknown letter.
+std::string RefusedOption(char* const argv[]) {
+  if (optopt == 0) {
+    const std::string_view typed(argv[optind - 1]);
+    const std::string_view name = typed.substr(0, typed.find('='));
+    const char* problem = IsAmbiguous(name.substr(2)) ? "ambiguous option '" : "unrecognized option '";
+    return problem + std::string(name) + "'";
+  }
+  if (const option* known = OptionWithId(optopt)) return "option '--" + std::string(known->name) + "' takes no value";
+  return "invalid option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+}
+
+// Only a long option takes a value, so optopt names one of the table's (':').
+std::string MissingValue() { return "option '--" + std::string(OptionWithId(optopt)->name) + "' requires a value"; }
+
+void Complain(std::ostream& complaints, const std::string& problem) {
+  complaints << "quorvane-size: " << problem << "; Try 'quorvane-size --help' for more information.\n";
+}
+
 // 1 to kMaxParallel, digits only.
 std::optional<unsigned> ParseParallel(const std::string& text) {
-  unsigned value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  if (value < 1 || value > CliOptions::kMaxParallel) return std::nullopt;
-  return value;
+  const auto value = ReadDigits(text);
+  if (!value || *value < 1 || *value > CliOptions::kMaxParallel) return std::nullopt;
+  return static_cast<unsigned>(*value);
 }
 
 }  // namespace
 
-std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& arguments) {
+std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& arguments, std::ostream& complaints) {
+  auto argv = ArgumentVector(arguments);
+  const int argc = static_cast<int>(argv.size() - 1);
+  RestartGetopt();
   CliOptions options;
-  bool onlyAddressesFollow = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const bool isOption = !onlyAddressesFollow && argument.starts_with("--");
-    const bool takesValue = isOption && (argument == "--language" || argument == "--input" || argument == "--parallel");
-    if (takesValue && i + 1 == arguments.size()) return std::nullopt;
-    if (!isOption) {
-      options.addresses.push_back(argument);
-    } else if (argument == "--") {
-      onlyAddressesFollow = true;
-    } else if (argument == "--help") {
-      options.help = true;
-    } else if (argument == "--no-group") {
-      options.groupDigits = false;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--human") {
-      options.human = true;
-    } else if (argument == "--https") {
-      options.asksHttps = true;
-    } else if (argument == "--fallback") {
-      options.asksOtherWays = true;
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument == "--total") {
-      options.total = true;
-    } else if (argument == "--quiet") {
-      options.quiet = true;
-    } else if (argument == "--language") {
-      options.languageFile = arguments[++i];
-    } else if (argument == "--input") {
-      if (options.inputFile) return std::nullopt;
-      options.inputFile = arguments[++i];
-    } else if (argument == "--parallel") {
-      const auto parallel = ParseParallel(arguments[++i]);
-      if (!parallel) return std::nullopt;
-      options.parallel = *parallel;
-    } else {
-      return std::nullopt;
+  for (int id; (id = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
+    switch (id) {
+      case kHelp: options.help = true; break;
+      case kVersion: options.version = true; break;
+      case kLanguage: options.languageFile = optarg; break;
+      case kNoGroup: options.groupDigits = false; break;
+      case kHttps: options.askHttps = true; break;
+      case kHuman: options.human = true; break;
+      case kFallback: options.askSizeOtherWays = true; break;
+      case kJson: options.json = true; break;
+      case kTotal: options.total = true; break;
+      case kQuiet: options.quiet = true; break;
+      case kParallel: {
+        const auto parallel = ParseParallel(optarg);
+        if (!parallel) {
+          Complain(complaints, "invalid --parallel value '" + std::string(optarg) + "' (1 to " + std::to_string(kMaxParallel) + ")");
+          return std::nullopt;
+        }
+        options.parallel = *parallel;
+        break;
+      }
+      case kInput:
+        if (options.inputFile) {
+          Complain(complaints, "option '--input' given more than once");
+          return std::nullopt;
+        }
+        options.inputFile = optarg;
+        break;
+      case ':': Complain(complaints, MissingValue()); return std::nullopt;
+      default: Complain(complaints, RefusedOption(argv.data())); return std::nullopt;
     }
   }
-  if (options.addresses.empty() && !options.inputFile && !options.help && !options.version) return std::nullopt;
+  // Whatever getopt_long did not take, in the order given, and all that follows "--".
+  options.addresses.assign(argv.begin() + optind, argv.end() - 1);
+  if (options.addresses.empty() && !options.inputFile && !options.help && !options.version) {
+    Complain(complaints, "missing address");
+    return std::nullopt;
+  }
   return options;
 }
 
 bool CliOptions::AsksQuiet(const std::vector<std::string>& arguments) {
-  for (const auto& argument : arguments) {
-    if (argument == "--") return false;
-    if (argument == "--quiet") return true;
-  }
+  auto argv = ArgumentVector(arguments);
+  const int argc = static_cast<int>(argv.size() - 1);
+  RestartGetopt();
+  // getopt_long goes on past an option it refuses, so a wrong command line is searched whole.
+  for (int id; (id = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;)
+    if (id == kQuiet) return true;
   return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@ struct CliOptions {
 
   std::optional<std::string> languageFile;
   bool groupDigits = true;
-  bool asksHttps = false;
-  bool asksOtherWays = false;
+  bool askHttps = false;
+  bool askSizeOtherWays = false;
   bool human = false;
   bool help = false;
   bool version = false;
@@ -65,15 +66,17 @@ struct CliOptions {
       "  --language FILE  use the texts of this language file; without it, the language file\n"
       "                   the window is set to use\n"
       "  --quiet          write nothing to standard error\n"
-      "  --version        show the version\n"
-      "  --help           show this text\n"
+      "  -V, --version    show the version\n"
+      "  -h, --help       show this text\n"
+      "  --               only addresses follow, even those that begin with \"-\"\n"
       "Exit status: 0 every address got a size, 1 at least one did not, 2 a bad command line\n"
       "or input file (or one address that is no address), 3 one address that is neither an\n"
       "http nor an ftp one, nor an https one with --https (nothing is asked); 130 and 143\n"
       "when SIGINT or SIGTERM ended the run.\n";
 
-  // Nothing when the command line is wrong.
-  static std::optional<CliOptions> Parse(const std::vector<std::string>& arguments);
+  // Nothing when the command line is wrong; then `complaints` gets the one line that
+  // says why. A long option's value follows it as the next argument or after "=".
+  static std::optional<CliOptions> Parse(const std::vector<std::string>& arguments, std::ostream& complaints);
   // Whether a command line asks for silence, also one that is wrong otherwise.
   static bool AsksQuiet(const std::vector<std::string>& arguments);
 };

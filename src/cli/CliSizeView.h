@@ -16,8 +16,8 @@ class CliSizeView : public SizeQueryView {
   CliSizeView(const CliOptions& options, const LanguageTable& texts, std::ostream& statusOut, std::ostream& sizeOut)
       : m_address(options.addresses.at(0)),
         m_groupDigits(options.groupDigits),
-        m_asksHttps(options.asksHttps),
-        m_asksOtherWays(options.asksOtherWays),
+        m_askHttps(options.askHttps),
+        m_askSizeOtherWays(options.askSizeOtherWays),
         m_human(options.human),
         m_texts(texts),
         m_statusOut(statusOut),
@@ -29,8 +29,8 @@ class CliSizeView : public SizeQueryView {
   void ShowFileSize(std::uint64_t size) override;
   void SetQueryButtonsEnabled(bool) override {}
   const LanguageTable& LanguageTexts() const override { return m_texts; }
-  bool AsksHttps() override { return m_asksHttps; }
-  bool AsksOtherWays() override { return m_asksOtherWays; }
+  bool AskHttps() override { return m_askHttps; }
+  bool AskSizeOtherWays() override { return m_askSizeOtherWays; }
   void ReportQuery(const SizeQueryReport& report) override { m_report = report; }
 
   // How the query ended; nothing before it has.
@@ -42,8 +42,8 @@ class CliSizeView : public SizeQueryView {
  private:
   std::string m_address;
   bool m_groupDigits;
-  bool m_asksHttps;
-  bool m_asksOtherWays;
+  bool m_askHttps;
+  bool m_askSizeOtherWays;
   bool m_human;  // the size in binary units too
   const LanguageTable& m_texts;
   std::ostream& m_statusOut;

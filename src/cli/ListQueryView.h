@@ -11,8 +11,8 @@ class ListQueryView : public SizeQueryView {
  public:
   // What the user asked for beyond a plain query.
   struct Choices {
-    bool asksHttps = false;
-    bool asksOtherWays = false;
+    bool askHttps = false;
+    bool askSizeOtherWays = false;
   };
 
   ListQueryView(const LanguageTable& texts, Choices choices) : m_texts(texts), m_choices(choices) {}
@@ -26,8 +26,8 @@ class ListQueryView : public SizeQueryView {
   void ShowFileSize(std::uint64_t) override {}
   void SetQueryButtonsEnabled(bool) override {}
   const LanguageTable& LanguageTexts() const override { return m_texts; }
-  bool AsksHttps() override { return m_choices.asksHttps; }
-  bool AsksOtherWays() override { return m_choices.asksOtherWays; }
+  bool AskHttps() override { return m_choices.askHttps; }
+  bool AskSizeOtherWays() override { return m_choices.askSizeOtherWays; }
   void ReportQuery(const SizeQueryReport& report) override { m_report = report; }
 
  private:

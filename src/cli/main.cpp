@@ -36,11 +36,15 @@ int ExitStatus(SizeQueryOutcome outcome) {
 // 130 for SIGINT, 143 for SIGTERM, as a shell reports a program they ended.
 [[noreturn]] void EndBySignal(int signal) { _exit(128 + signal); }
 
+std::ostream& Nowhere() {
+  static std::ostream nowhere(nullptr);
+  return nowhere;
+}
+
 // One address: narrated step by step, answered as the size alone or as one JSON line.
 int AskOne(const CliOptions& options, const LanguageTable& texts) {
-  static std::ostream nowhere(nullptr);
-  auto view = std::make_shared<CliSizeView>(options, texts, options.quiet ? nowhere : std::cerr,
-                                            options.json ? nowhere : std::cout);
+  auto view = std::make_shared<CliSizeView>(options, texts, options.quiet ? Nowhere() : std::cerr,
+                                            options.json ? Nowhere() : std::cout);
   StopSignals::Listen([view](int signal) {
     view->CancelQuery();
     EndBySignal(signal);
@@ -53,7 +57,7 @@ int AskOne(const CliOptions& options, const LanguageTable& texts) {
 int AskList(const CliOptions& options, const LanguageTable& texts) {
   ProgressLine progress(!options.quiet && isatty(STDERR_FILENO));
   SizeQueryBatch batch(options.parallel, {options.json, options.human, options.total}, texts,
-                       {options.asksHttps, options.asksOtherWays}, progress);
+                       {options.askHttps, options.askSizeOtherWays}, progress);
   StopSignals::Listen([&batch](int signal) {
     batch.Interrupt();
     EndBySignal(signal);
@@ -82,11 +86,8 @@ int AskList(const CliOptions& options, const LanguageTable& texts) {
 
 int main(int argc, char* argv[]) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const auto options = CliOptions::Parse(arguments);
-  if (!options) {
-    if (!CliOptions::AsksQuiet(arguments)) std::cerr << CliOptions::kUsage;
-    return 2;
-  }
+  const auto options = CliOptions::Parse(arguments, CliOptions::AsksQuiet(arguments) ? Nowhere() : std::cerr);
+  if (!options) return 2;
   if (options->help) {
     std::cout << CliOptions::kUsage;
     return 0;

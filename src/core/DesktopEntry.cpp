@@ -3,14 +3,9 @@
 #include <string_view>
 
 #include "core/SmallFile.h"
+#include "core/TrimBlanks.h"
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
 
 std::string Unescaped(std::string_view value) {
   std::string result;
@@ -40,7 +35,7 @@ std::optional<std::string> DesktopEntryExec(const std::string& text) {
   bool inMainGroup = false;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
-    const std::string_view line = Trimmed(rest.substr(0, end));
+    const std::string_view line = TrimBlanks(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
@@ -49,9 +44,9 @@ std::optional<std::string> DesktopEntryExec(const std::string& text) {
     }
     if (!inMainGroup) continue;
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || Trimmed(line.substr(0, equals)) != "Exec") continue;
-    std::string command = Unescaped(Trimmed(line.substr(equals + 1)));
-    if (Trimmed(command).empty()) return std::nullopt;
+    if (equals == std::string_view::npos || TrimBlanks(line.substr(0, equals)) != "Exec") continue;
+    std::string command = Unescaped(TrimBlanks(line.substr(equals + 1)));
+    if (TrimBlanks(command).empty()) return std::nullopt;
     return command;
   }
   return std::nullopt;

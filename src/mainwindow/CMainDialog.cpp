@@ -29,7 +29,7 @@
 #include "localisation/LocalizedTexts.h"
 #include "controls/CIconButton.h"
 #include "controls/PreparedGlyphs.h"
-#include "query/ClipboardCaptureRule.h"
+#include "query/CaptureFromClipboard.h"
 #include "mainwindow/EmbeddedIcons.h"
 #include "mainwindow/MainDialogQueryLink.h"
 #include "core/WindowPositionRule.h"
@@ -295,9 +295,9 @@ void CMainDialog::EnableQueryButtons(bool enabled) {
   }
 }
 
-bool CMainDialog::AsksHttps() const { return m_settings.AskHttps; }
+bool CMainDialog::AskHttps() const { return m_settings.AskHttps; }
 
-bool CMainDialog::AsksSizeOtherWays() const { return m_settings.AskSizeOtherWays; }
+bool CMainDialog::AskSizeOtherWays() const { return m_settings.AskSizeOtherWays; }
 
 void CMainDialog::PutAddress(const QString& address) {
   m_editURL->setText(address);

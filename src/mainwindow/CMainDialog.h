@@ -62,9 +62,9 @@ class CMainDialog : public CLocalizedDialog {
   // Disabling goes query button, then paste button; enabling the other way round.
   void EnableQueryButtons(bool enabled);
   // Whether the user has https addresses asked too.
-  bool AsksHttps() const;
+  bool AskHttps() const;
   // Whether a size the server did not say is asked for in another way too.
-  bool AsksSizeOtherWays() const;
+  bool AskSizeOtherWays() const;
 
   // The query button and Enter: start a query; the window stays open.
   void OnOK();

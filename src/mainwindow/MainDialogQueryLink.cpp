@@ -110,15 +110,15 @@ void MainDialogQueryLink::ShowFileSize(std::uint64_t size) {
 }
 
 // Read on the UI thread, where the settings dialog changes it.
-bool MainDialogQueryLink::AsksHttps() {
+bool MainDialogQueryLink::AskHttps() {
   bool asks = false;
-  OnWindow([&asks](CMainDialog& dialog) { asks = dialog.AsksHttps(); });
+  OnWindow([&asks](CMainDialog& dialog) { asks = dialog.AskHttps(); });
   return asks;
 }
 
-bool MainDialogQueryLink::AsksOtherWays() {
+bool MainDialogQueryLink::AskSizeOtherWays() {
   bool asks = false;
-  OnWindow([&asks](CMainDialog& dialog) { asks = dialog.AsksSizeOtherWays(); });
+  OnWindow([&asks](CMainDialog& dialog) { asks = dialog.AskSizeOtherWays(); });
   return asks;
 }
 

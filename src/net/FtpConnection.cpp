@@ -2,8 +2,8 @@
 
 #include <curl/curl.h>
 
-#include <charconv>
-
+#include "core/ReadDigits.h"
+#include "core/TrimBlanks.h"
 #include "net/InternetException.h"
 
 namespace {
@@ -69,13 +69,7 @@ std::unique_ptr<FtpConnection> FtpConnection::Connect(InternetSession& session,
 
 std::optional<std::uint64_t> FtpConnection::ParseSizeReply(std::string_view reply) {
   if (!reply.starts_with("213 ")) return std::nullopt;
-  reply.remove_prefix(4);
-  while (!reply.empty() && (reply.back() == '\r' || reply.back() == '\n' || reply.back() == ' ')) reply.remove_suffix(1);
-  if (reply.empty() || reply.front() < '0' || reply.front() > '9') return std::nullopt;
-  std::uint64_t size = 0;
-  const auto [end, error] = std::from_chars(reply.data(), reply.data() + reply.size(), size);
-  if (error != std::errc() || end != reply.data() + reply.size()) return std::nullopt;
-  return size;
+  return ReadDigits(TrimBlanks(reply.substr(4)));
 }
 
 std::optional<std::uint64_t> FtpConnection::QuerySize(const std::string& path) {

@@ -50,8 +50,7 @@ std::size_t OnListing(char* data, std::size_t size, std::size_t count, void* rea
 
 }  // namespace
 
-bool FtpFileFind::FindFile(const std::string& path) {
-  m_entry.reset();
+FtpFileFind::Found FtpFileFind::FindFile(const std::string& path) {
   ListingReader reader;
   const std::string command = "LIST " + path;
   CURL* curl = m_connection.PrepareCommand();
@@ -60,19 +59,15 @@ bool FtpFileFind::FindFile(const std::string& path) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
   const CURLcode result = m_connection.Perform();
   if (!reader.capped) reader.Finish();
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &m_replyCode);
-
-  m_entry = reader.entry;
-  if (m_entry) return true;
-  if (reader.capped) {
-    m_lastError = kNoEntry;
-    return false;
-  }
-  if (result != CURLE_OK && m_replyCode >= 400)
-    m_lastError = m_replyCode;
-  else if (result == CURLE_OK)
-    m_lastError = kNoEntry;
+  Found found;
+  found.entry = reader.entry;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &found.replyCode);
+  if (found.entry) return found;
+  if (reader.capped || result == CURLE_OK)
+    found.error = kNoEntry;
+  else if (found.replyCode >= 400)
+    found.error = found.replyCode;
   else
-    m_lastError = result;
-  return false;
+    found.error = result;
+  return found;
 }

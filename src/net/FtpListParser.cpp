@@ -1,8 +1,9 @@
 #include "net/FtpListParser.h"
 
 #include <array>
-#include <charconv>
 #include <vector>
+
+#include "core/ReadDigits.h"
 
 namespace {
 
@@ -36,13 +37,6 @@ bool IsNumber(std::string_view text) {
   return true;
 }
 
-std::optional<std::uint64_t> ToNumber(std::string_view text) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (!IsNumber(text) || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 bool IsMonth(std::string_view text) {
   static constexpr std::array<std::string_view, 12> kMonths = {
       "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
@@ -57,7 +51,7 @@ bool IsMonth(std::string_view text) {
 
 // The day of a date: 1 to 31, one or two digits.
 bool IsDay(std::string_view text) {
-  const auto day = ToNumber(text);
+  const auto day = ReadDigits(text);
   return text.size() <= 2 && day && *day >= 1 && *day <= 31;
 }
 
@@ -115,7 +109,7 @@ std::optional<FtpListEntry> FtpListParser::ParseUnix(std::string_view line) {
     if (month < 2 || month + 3 > tokens.size()) return std::nullopt;
     if (!IsMonth(tokens[month].text) || !IsDay(tokens[month + 1].text) || !IsTimeOrYear(tokens[month + 2].text))
       return std::nullopt;
-    const auto size = ToNumber(tokens[month - 1].text);
+    const auto size = ReadDigits(tokens[month - 1].text);
     if (!size) return std::nullopt;
     const std::string_view name = RestAfter(line, tokens[month + 2].end);
     if (name.empty()) return std::nullopt;
@@ -136,7 +130,7 @@ std::optional<FtpListEntry> FtpListParser::ParseDos(std::string_view line) {
   const std::string_view name = RestAfter(line, tokens[2].end);
   if (name.empty()) return std::nullopt;
   if (tokens[2].text == "<DIR>") return FtpListEntry{std::string(name), 0, true};
-  const auto size = ToNumber(tokens[2].text);
+  const auto size = ReadDigits(tokens[2].text);
   if (!size) return std::nullopt;
   return FtpListEntry{std::string(name), *size, false};
 }
@@ -153,7 +147,7 @@ std::optional<FtpListEntry> FtpListParser::ParseEplf(std::string_view line) {
     const std::string_view fact = facts.substr(0, comma);
     if (fact == "/") entry.isDirectory = true;
     if (fact.size() > 1 && fact.front() == 's') {
-      const auto size = ToNumber(fact.substr(1));
+      const auto size = ReadDigits(fact.substr(1));
       if (!size) return std::nullopt;
       entry.size = *size;
     }

@@ -2,9 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <charconv>
 #include <string_view>
 
+#include "core/ReadDigits.h"
+#include "core/TrimBlanks.h"
 #include "net/InternetException.h"
 #include "net/InternetSession.h"
 
@@ -70,9 +71,7 @@ struct HeadReader {
     std::string_view units(*value);
     while (!units.empty()) {
       const auto comma = units.find(',');
-      std::string_view unit = units.substr(0, comma);
-      while (!unit.empty() && (unit.front() == ' ' || unit.front() == '\t')) unit.remove_prefix(1);
-      while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t' || unit.back() == '\r')) unit.remove_suffix(1);
+      const std::string_view unit = TrimBlanks(units.substr(0, comma));
       if (unit.size() == 5 && curl_strnequal(unit.data(), "bytes", 5)) return true;
       if (comma == std::string_view::npos) break;
       units.remove_prefix(comma + 1);
@@ -91,10 +90,7 @@ struct HeadReader {
   // ("Location:\r\n"), so blanks and line ends are taken off here as well.
   bool CurlFollows() const {
     const curl_header* location = Header("Location", 0);
-    if (!location || !location->value) return false;
-    for (const char* c = location->value; *c; ++c)
-      if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return true;
-    return false;
+    return location && location->value && !TrimBlanks(location->value).empty();
   }
 
   // Every Content-Length value of the response must read as the same number
@@ -111,27 +107,13 @@ struct HeadReader {
       std::string_view values(header->value);
       while (true) {
         const auto comma = values.find(',');
-        const auto value = ParseLength(values.substr(0, comma));
+        const auto value = HttpFile::ParseContentLength(values.substr(0, comma));
         if (!value || (length && *length != *value)) return std::nullopt;
         length = value;
         if (comma == std::string_view::npos) break;
         values.remove_prefix(comma + 1);
       }
     }
-    return length;
-  }
-
- public:
-  // Decimal digits only (1*DIGIT), blanks around them allowed, unsigned 64-bit.
-  static std::optional<std::uint64_t> ParseLength(std::string_view value) {
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' ||
-                              value.back() == '\n'))
-      value.remove_suffix(1);
-    if (value.empty() || value.front() < '0' || value.front() > '9') return std::nullopt;
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
     return length;
   }
 };
@@ -161,25 +143,20 @@ bool IsHttpScheme(CURL* curl) {
 }  // namespace
 
 std::optional<std::uint64_t> HttpFile::ParseContentLength(std::string_view value) {
-  return HeadReader::ParseLength(value);
+  return ReadDigits(TrimBlanks(value));
 }
 
 std::optional<std::uint64_t> HttpFile::ParseContentRangeTotal(std::string_view value) {
   const auto number = [&value](char end) -> std::optional<std::uint64_t> {
     const std::size_t stop = end ? value.find(end) : value.size();
-    if (stop == std::string_view::npos || stop == 0) return std::nullopt;
-    std::uint64_t result = 0;
-    const auto [last, error] = std::from_chars(value.data(), value.data() + stop, result);
-    if (error != std::errc() || last != value.data() + stop || value.front() < '0' || value.front() > '9')
-      return std::nullopt;
+    if (stop == std::string_view::npos) return std::nullopt;
+    const auto result = ReadDigits(value.substr(0, stop));
     value.remove_prefix(stop + (end ? 1 : 0));
     return result;
   };
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' || value.back() == '\n'))
-    value.remove_suffix(1);
+  value = TrimBlanks(value);
   if (value.size() < 6 || !curl_strnequal(value.data(), "bytes ", 6)) return std::nullopt;
-  value.remove_prefix(6);
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  value = TrimBlanks(value.substr(6));
   const auto first = number('-');
   const auto last = first ? number('/') : std::nullopt;
   const auto total = last ? number('\0') : std::nullopt;
@@ -224,22 +201,4 @@ std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, c
   if (status) reader.facts.replyCode = code;
   return std::unique_ptr<HttpFile>(
       new HttpFile(status, reader.contentLength, reader.rangeTotal, std::move(reader.facts)));
-}
-
-bool HttpFile::QueryInfoContentLength(std::uint64_t& length) const {
-  if (!m_contentLength) return false;
-  length = *m_contentLength;
-  return true;
-}
-
-bool HttpFile::QueryInfoRangeTotal(std::uint64_t& total) const {
-  if (!m_rangeTotal) return false;
-  total = *m_rangeTotal;
-  return true;
-}
-
-bool HttpFile::QueryInfoStatusCode(std::uint32_t& statusCode) const {
-  if (!m_statusCode) return false;
-  statusCode = *m_statusCode;
-  return true;
 }

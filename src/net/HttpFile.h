@@ -18,13 +18,13 @@ class HttpFile {
   // response's headers are in. Throws InternetException when none arrive.
   static std::unique_ptr<HttpFile> Open(InternetSession& session, CURL* curl, const std::string& address);
 
-  // False when the answer carried no Content-Length that reads as a number.
-  bool QueryInfoContentLength(std::uint64_t& length) const;
-  // False when the answer had no readable status code.
-  bool QueryInfoStatusCode(std::uint32_t& statusCode) const;
-  // The complete length of a range answer ("Content-Range: bytes 0-0/N"); false
+  // Nothing when the answer carried no Content-Length that reads as a number.
+  std::optional<std::uint64_t> QueryInfoContentLength() const { return m_contentLength; }
+  // Nothing when the answer had no readable status code.
+  std::optional<std::uint32_t> QueryInfoStatusCode() const { return m_statusCode; }
+  // The complete length of a range answer ("Content-Range: bytes 0-0/N"); nothing
   // when the answer carried no such header or its total was not a number.
-  bool QueryInfoRangeTotal(std::uint64_t& total) const;
+  std::optional<std::uint64_t> QueryInfoRangeTotal() const { return m_rangeTotal; }
   // The rest of what the final answer said; its address after the redirects.
   const AnswerFacts& Facts() const { return m_facts; }
   void Close() {}

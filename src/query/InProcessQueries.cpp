@@ -30,6 +30,6 @@ void InProcessQueries::StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::
 }
 
 ClipboardCapture InProcessQueries::CaptureFromClipboard(const std::string& clipboardText,
-                                                        const std::string& urlBoxText, bool asksHttps) {
-  return ::CaptureFromClipboard(clipboardText, urlBoxText, asksHttps);
+                                                        const std::string& urlBoxText, bool askHttps) {
+  return ::CaptureFromClipboard(clipboardText, urlBoxText, askHttps);
 }

@@ -7,5 +7,5 @@ class InProcessQueries final : public QueryService {
  public:
   void StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::function<void()> onEnd) override;
   ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
-                                        bool asksHttps) override;
+                                        bool askHttps) override;
 };

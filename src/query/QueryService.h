@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "query/ClipboardCaptureRule.h"
+#include "query/CaptureFromClipboard.h"
 
 class SizeQueryView;
 
@@ -19,5 +19,5 @@ class QueryService {
   // then calls `onEnd` (if given) on that thread.
   virtual void StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::function<void()> onEnd) = 0;
   virtual ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
-                                                bool asksHttps) = 0;
+                                                bool askHttps) = 0;
 };

@@ -28,17 +28,17 @@ class SizeQuery {
       m_report.outcome = SizeQueryOutcome::BadAddress;
       return m_report;
     }
-    const bool asksHttps = m_view.AsksHttps();
-    m_asksOtherWays = m_view.AsksOtherWays();
+    const bool askHttps = m_view.AskHttps();
+    m_askSizeOtherWays = m_view.AskSizeOtherWays();
     m_view.SetQueryButtonsEnabled(false);
-    m_report.outcome = Ask(*url, address, asksHttps);
+    m_report.outcome = Ask(*url, address, askHttps);
     m_view.SetQueryButtonsEnabled(true);
     return m_report;
   }
 
  private:
-  SizeQueryOutcome Ask(const ParsedUrl& url, const std::string& address, bool asksHttps) {
-    if (url.service == ServiceType::Other || (url.service == ServiceType::Https && !asksHttps))
+  SizeQueryOutcome Ask(const ParsedUrl& url, const std::string& address, bool askHttps) {
+    if (url.service == ServiceType::Other || (url.service == ServiceType::Https && !askHttps))
       return SizeQueryOutcome::OtherService;
     m_report.facts.finalAddress = address;  // until an answer says where it came from
     try {
@@ -57,20 +57,17 @@ class SizeQuery {
     StartAsking();
     auto file = m_session.OpenURL(address);
     Show(kConnected);
-    std::uint64_t size = 0;
-    const bool hasLength = file->QueryInfoContentLength(size);
-    std::uint32_t code = 0;
-    std::optional<std::uint32_t> statusCode;
-    if (file->QueryInfoStatusCode(code)) statusCode = code;
-    const auto verdict = ChooseHttpVerdict(statusCode, hasLength);
+    const auto length = file->QueryInfoContentLength();
+    const auto statusCode = file->QueryInfoStatusCode();
+    const auto verdict = ChooseHttpVerdict(statusCode, length.has_value());
     m_report.facts = file->Facts();
     file->Close();
-    if (verdict.message == kUnknownErrorCode && m_asksOtherWays && AskFirstByte()) return;
+    if (verdict.message == kUnknownErrorCode && m_askSizeOtherWays && AskFirstByte()) return;
     if (verdict.message == kUnknownErrorCode)
-      Show(verdict.message, code);
+      Show(verdict.message, statusCode.value_or(0));
     else
       Show(verdict.message);
-    if (!verdict.failed) ShowSize(size);
+    if (!verdict.failed) ShowSize(length.value_or(0));
   }
 
   // A server that streams a file without a length mostly tells it in a range answer
@@ -80,15 +77,14 @@ class SizeQuery {
     Show(kAskingAnotherWay);
     try {
       auto file = m_session.OpenFirstByte(m_report.facts.finalAddress);
-      std::uint32_t code = 0;
-      std::uint64_t size = 0;
-      const bool answered = file->QueryInfoStatusCode(code) &&
-                            ((code == 206 && file->QueryInfoRangeTotal(size)) ||
-                             (code == 200 && file->QueryInfoContentLength(size)));
-      if (!answered) return false;
+      const auto code = file->QueryInfoStatusCode();
+      const auto size = code == 206u   ? file->QueryInfoRangeTotal()
+                        : code == 200u ? file->QueryInfoContentLength()
+                                       : std::nullopt;
+      if (!size) return false;
       m_report.facts = file->Facts();
       Show(kAnswerReceived);
-      ShowSize(size);
+      ShowSize(*size);
       return true;
     } catch (const InternetException&) {
       return false;
@@ -99,24 +95,16 @@ class SizeQuery {
     StartAsking();
     auto connection = m_session.GetFtpConnection(url.server, url.userName, url.password, url.port);
     Show(kConnected);
-    FtpFileFind finder(*connection);
-    const bool found = finder.FindFile(url.objectPath);
-    if (finder.LastReplyCode() > 0) m_report.facts.replyCode = finder.LastReplyCode();
-    if (!found) {
-      const auto size = m_asksOtherWays ? AskFtpSize(*connection, url.objectPath) : std::nullopt;
-      if (size) {
-        Show(kAnswerReceived);
-        ShowSize(*size);
-      } else {
-        Show(kSizeQueryError, finder.LastError());
-      }
-    } else {
-      finder.FindNextFile();
-      const std::uint64_t size = finder.GetLength();
+    const auto found = FtpFileFind(*connection).FindFile(url.objectPath);
+    if (found.replyCode > 0) m_report.facts.replyCode = found.replyCode;
+    auto size = found.entry ? std::optional(found.entry->size) : std::nullopt;
+    if (!size && m_askSizeOtherWays) size = AskFtpSize(*connection, url.objectPath);
+    if (size) {
       Show(kAnswerReceived);
-      ShowSize(size);
+      ShowSize(*size);
+    } else {
+      Show(kSizeQueryError, found.error);
     }
-    finder.Close();
     connection->Close();
   }
 
@@ -156,7 +144,7 @@ class SizeQuery {
   SizeQueryView& m_view;
   InternetSession m_session;
   SizeQueryReport m_report;
-  bool m_asksOtherWays = false;
+  bool m_askSizeOtherWays = false;
 };
 
 }  // namespace

@@ -69,23 +69,32 @@ TEST_F(QuorvaneSizeCli, AsksInternationalHostNames) {
   EXPECT_EQ(result.out, "5\n");
 }
 
-TEST_F(QuorvaneSizeCli, WrongCommandLinesGetTheUsage) {
+// A wrong command line gets one line naming what is wrong, not the whole usage.
+TEST_F(QuorvaneSizeCli, WrongCommandLinesGetOneLine) {
+  const auto bogus = RunSize({"http://x/", "--bogus"});
+  EXPECT_EQ(bogus.exitStatus, 2);
+  EXPECT_EQ(bogus.err,
+            "quorvane-size: unrecognized option '--bogus'; Try 'quorvane-size --help' for more information.\n");
+  EXPECT_EQ(bogus.out, "");
   const std::vector<std::vector<std::string>> wrong = {
-      {}, {"--bogus", "http://x/"}, {"--language"}, {"--input"}, {"--parallel", "0", "http://x/"},
-      {"--parallel", "999", "http://x/"}, {"--parallel", "x", "http://x/"}, {"--input", "a", "--input", "b"}};
+      {}, {"--language"}, {"http://x/", "--input"}, {"--parallel", "0", "http://x/"}, {"-x", "http://x/"},
+      {"--parallel", "x", "http://x/"}, {"--input", "a", "--input", "b"}};
   for (const auto& arguments : wrong) {
     const auto result = RunSize(arguments);
     EXPECT_EQ(result.exitStatus, 2) << ::testing::PrintToString(arguments);
-    EXPECT_NE(result.err.find("Usage: quorvane-size"), std::string::npos);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(result.err.ends_with("; Try 'quorvane-size --help' for more information.\n")) << result.err;
     EXPECT_EQ(result.out, "");
   }
   // Silence is silence, also for a wrong command line.
   const auto quiet = RunSize({"--quiet", "--parallel", "0", "http://x/"});
   EXPECT_EQ(quiet.exitStatus, 2);
   EXPECT_EQ(quiet.err, "");
-  const auto help = RunSize({"--help"});
-  EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_NE(help.out.find("Usage: quorvane-size"), std::string::npos);
+  for (const char* help : {"--help", "-h"}) {
+    const auto result = RunSize({help});
+    EXPECT_EQ(result.exitStatus, 0) << help;
+    EXPECT_TRUE(result.out.starts_with("Usage: quorvane-size")) << help;
+  }
 }
 
 TEST_F(QuorvaneSizeCli, TakesItsTextsFromALanguageFile) {
@@ -176,10 +185,12 @@ TEST_F(QuorvaneSizeCli, SpeaksTheWindowsLanguage) {
 }
 
 TEST_F(QuorvaneSizeCli, TellsItsVersion) {
-  const auto result = RunSize({"--version"});
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, "quorvane-size 2.0\n");
-  EXPECT_EQ(result.err, "");
+  for (const char* version : {"--version", "-V"}) {
+    const auto result = RunSize({version});
+    EXPECT_EQ(result.exitStatus, 0) << version;
+    EXPECT_EQ(result.out, "quorvane-size 2.0\n") << version;
+    EXPECT_EQ(result.err, "") << version;
+  }
 }
 
 // --fallback asks a server that streams without a length for its first byte; without it

@@ -52,7 +52,7 @@ class RecordingView : public SizeQueryView {
   void SetQueryButtonsEnabled(bool enabled) override { Record(enabled ? "buttons:on" : "buttons:off"); }
   const LanguageTable& LanguageTexts() const override { return m_texts; }
   InternetOptions ConnectionOptions() const override { return m_options; }
-  bool AsksOtherWays() override { return m_asksOtherWays; }
+  bool AskSizeOtherWays() override { return m_askSizeOtherWays; }
 
   Events Recorded() {
     std::lock_guard lock(m_lock);
@@ -61,7 +61,7 @@ class RecordingView : public SizeQueryView {
   LanguageTable m_texts;
   // Cancels the query (from the query's own thread) when this status text is shown.
   std::optional<std::string> m_cancelOnStatus;
-  bool m_asksOtherWays = false;
+  bool m_askSizeOtherWays = false;
 
  private:
   void Record(std::string event) {
@@ -96,9 +96,9 @@ struct Outcome {
 };
 
 Outcome Query(const std::string& address, InternetOptions options = RecordingView::Quick(),
-              bool asksOtherWays = false) {
+              bool askSizeOtherWays = false) {
   RecordingView view(address, options);
-  view.m_asksOtherWays = asksOtherWays;
+  view.m_askSizeOtherWays = askSizeOtherWays;
   const auto start = std::chrono::steady_clock::now();
   const auto outcome = QuerySizeThread(view);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

@@ -40,8 +40,8 @@ class FakeQueries final : public QueryService {
   }
 
   ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
-                                        bool asksHttps) override {
-    return ::CaptureFromClipboard(clipboardText, urlBoxText, asksHttps);
+                                        bool askHttps) override {
+    return ::CaptureFromClipboard(clipboardText, urlBoxText, askHttps);
   }
 
   // Lets every query that holds, and every later one, end.

@@ -1,6 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "cli/CliOptions.h"
+
+namespace {
+
+std::optional<CliOptions> Parse(const std::vector<std::string>& arguments) {
+  std::ostringstream complaints;
+  auto options = CliOptions::Parse(arguments, complaints);
+  EXPECT_EQ(complaints.str(), "") << ::testing::PrintToString(arguments);
+  return options;
+}
+
+}  // namespace
 
 TEST(CliOptions, ParallelTakesOneTo256) {
   struct Case {
@@ -10,11 +23,12 @@ TEST(CliOptions, ParallelTakesOneTo256) {
   const Case cases[] = {{"1", 1u}, {"256", 256u}, {"16", 16u}, {"0", {}}, {"257", {}}, {"999", {}},
                         {"x", {}}, {"", {}},      {"-1", {}},  {"+4", {}}, {"4 ", {}}, {"99999999999", {}}};
   for (const Case& c : cases) {
-    const auto options = CliOptions::Parse({"--parallel", c.value, "http://a/"});
+    std::ostringstream complaints;
+    const auto options = CliOptions::Parse({"--parallel", c.value, "http://a/"}, complaints);
     ASSERT_EQ(options.has_value(), c.parallel.has_value()) << "'" << c.value << "'";
     if (options) EXPECT_EQ(options->parallel, *c.parallel);
   }
-  EXPECT_EQ(CliOptions::Parse({"http://a/"})->parallel, CliOptions::kDefaultParallel);
+  EXPECT_EQ(Parse({"http://a/"})->parallel, CliOptions::kDefaultParallel);
 }
 
 TEST(CliOptions, OneAddressAloneIsNoList) {
@@ -38,10 +52,110 @@ TEST(CliOptions, OneAddressAloneIsNoList) {
       {{"--json"}, false, false},
   };
   for (const Case& c : cases) {
-    const auto options = CliOptions::Parse(c.arguments);
+    std::ostringstream complaints;
+    const auto options = CliOptions::Parse(c.arguments, complaints);
     ASSERT_EQ(options.has_value(), c.valid) << ::testing::PrintToString(c.arguments);
     if (options) EXPECT_EQ(options->IsList(), c.list) << ::testing::PrintToString(c.arguments);
   }
   EXPECT_TRUE(CliOptions::AsksQuiet({"--bogus", "--quiet"}));
+  EXPECT_TRUE(CliOptions::AsksQuiet({"http://a/", "--quiet", "--parallel"}));
   EXPECT_FALSE(CliOptions::AsksQuiet({"--", "--quiet"}));
+  EXPECT_FALSE(CliOptions::AsksQuiet({"--language", "--quiet", "http://a/"})) << "a value, not the option";
+}
+
+TEST(CliOptions, ValuesAndAddressesStandWhereverTheUserPutsThem) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> addresses;
+    std::optional<std::string> languageFile, inputFile;
+    unsigned parallel = CliOptions::kDefaultParallel;
+    bool json = false;
+  };
+  const Case cases[] = {
+      {{"--language", "de.lng", "a"}, {"a"}, "de.lng", {}},
+      {{"--language=de.lng", "a"}, {"a"}, "de.lng", {}},
+      {{"--language=", "a"}, {"a"}, "", {}},
+      {{"--lang=de.lng", "a"}, {"a"}, "de.lng", {}},  // a unique beginning of the name
+      {{"--input", "-"}, {}, {}, "-"},
+      {{"a", "--input=list", "b"}, {"a", "b"}, {}, "list"},
+      {{"--parallel", "4", "a"}, {"a"}, {}, {}, 4},
+      {{"a", "--parallel=4"}, {"a"}, {}, {}, 4},
+      // a value is taken as given, even one that looks like an option
+      {{"--language", "--json", "a"}, {"a"}, "--json", {}},
+      {{"a", "--json", "b", "--human", "c"}, {"a", "b", "c"}, {}, {}, CliOptions::kDefaultParallel, true},
+      {{"-"}, {"-"}, {}, {}},
+      {{"a", "--", "-b", "--json", "--"}, {"a", "-b", "--json", "--"}, {}, {}},
+      {{"--", "--input", "x"}, {"--input", "x"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto options = Parse(c.arguments);
+    ASSERT_TRUE(options) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options->addresses, c.addresses) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options->languageFile, c.languageFile) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options->inputFile, c.inputFile) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options->parallel, c.parallel) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options->json, c.json) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(CliOptions, EverySwitchHasItsMeaning) {
+  const auto all = Parse({"--no-group", "--https", "--human", "--fallback", "--json", "--total", "--quiet", "a"});
+  ASSERT_TRUE(all);
+  EXPECT_FALSE(all->groupDigits);
+  EXPECT_TRUE(all->askHttps && all->human && all->askSizeOtherWays && all->json && all->total && all->quiet);
+  EXPECT_FALSE(all->help || all->version);
+  const auto none = Parse({"a"});
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->groupDigits);
+  EXPECT_FALSE(none->askHttps || none->human || none->askSizeOtherWays || none->json || none->total || none->quiet);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    bool help, version;
+  };
+  const Case cases[] = {
+      {{"-h"}, true, false},        {{"--help"}, true, false}, {{"-V"}, false, true},
+      {{"--version"}, false, true}, {{"-hV"}, true, true},     {{"-V", "-h"}, true, true},
+  };
+  // Each after a command line that getopt left in the middle of a bundle of letters:
+  // its place there must not carry over.
+  const std::vector<std::string> interrupted = {"-xV"};
+  for (const Case& c : cases) {
+    std::ostringstream ignored;
+    EXPECT_FALSE(CliOptions::Parse(interrupted, ignored));
+    const auto options = Parse(c.arguments);
+    ASSERT_TRUE(options) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options->help, c.help) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options->version, c.version) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+// One line that names what is wrong and points to --help; never the whole usage.
+TEST(CliOptions, AWrongCommandLineGetsOneLineNamingTheProblem) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--bogus", "a"}, "unrecognized option '--bogus'"},
+      {{"a", "--bogus=1"}, "unrecognized option '--bogus'"},
+      {{"--h", "a"}, "ambiguous option '--h'"},
+      {{"--json=1", "a"}, "option '--json' takes no value"},
+      {{"--help=1"}, "option '--help' takes no value"},
+      {{"-x", "a"}, "invalid option '-x'"},
+      {{"-hx"}, "invalid option '-x'"},
+      {{"--input"}, "option '--input' requires a value"},
+      {{"a", "--language"}, "option '--language' requires a value"},
+      {{"a", "--parallel"}, "option '--parallel' requires a value"},
+      {{"--parallel", "0", "a"}, "invalid --parallel value '0' (1 to 256)"},
+      {{"--input", "a", "--input=b"}, "option '--input' given more than once"},
+      {{}, "missing address"},
+      {{"--json", "--"}, "missing address"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream complaints;
+    EXPECT_FALSE(CliOptions::Parse(c.arguments, complaints)) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(complaints.str(),
+              "quorvane-size: " + c.problem + "; Try 'quorvane-size --help' for more information.\n");
+  }
 }

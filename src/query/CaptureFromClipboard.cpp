@@ -1,14 +1,14 @@
-#include "query/ClipboardCaptureRule.h"
+#include "query/CaptureFromClipboard.h"
 
 #include "net/ParsedUrl.h"
 #include "query/QuerySizeThread.h"
 
 ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
-                                      bool asksHttps) {
+                                      bool askHttps) {
   std::string address = CompleteQueryAddress(clipboardText);
   if (address == urlBoxText) return {ClipboardCapture::Verdict::SameAsUrlBox, std::move(address)};
   const auto parsed = ParsedUrl::Parse(address);
   const bool asked = parsed && (parsed->service == ServiceType::Http || parsed->service == ServiceType::Ftp ||
-                                (parsed->service == ServiceType::Https && asksHttps));
+                                (parsed->service == ServiceType::Https && askHttps));
   return {asked ? ClipboardCapture::Verdict::Take : ClipboardCapture::Verdict::Reject, std::move(address)};
 }

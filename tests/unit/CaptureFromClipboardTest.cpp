@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "query/ClipboardCaptureRule.h"
+#include "query/CaptureFromClipboard.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Case {
 
 }  // namespace
 
-TEST(ClipboardCaptureRule, DecidesWhatACopiedTextDoes) {
+TEST(CaptureFromClipboard, DecidesWhatACopiedTextDoes) {
   const std::string megabyte = "http://example.com/" + std::string(1 << 20, 'a');
   const Case cases[] = {
       {"an http address", "http://example.com/f", "", Verdict::Take, "http://example.com/f"},
@@ -46,7 +46,7 @@ TEST(ClipboardCaptureRule, DecidesWhatACopiedTextDoes) {
   }
 }
 
-TEST(ClipboardCaptureRule, HttpsIsTakenOnlyWhenTheUserAsksIt) {
+TEST(CaptureFromClipboard, HttpsIsTakenOnlyWhenTheUserAsksIt) {
   EXPECT_EQ(CaptureFromClipboard("https://example.com/f", "", true).verdict, Verdict::Take);
   EXPECT_EQ(CaptureFromClipboard("https://example.com/f", "", false).verdict, Verdict::Reject);
   EXPECT_EQ(CaptureFromClipboard("gopher://example.com/f", "", true).verdict, Verdict::Reject);

@@ -17,4 +17,4 @@ struct ClipboardCapture {
 // change is "http://" in front of a text that begins with "www.". An https address is
 // taken only when the user asks https addresses too.
 ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
-                                      bool asksHttps = false);
+                                      bool askHttps = false);
