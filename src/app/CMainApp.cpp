@@ -14,13 +14,13 @@
 #include "handoff/ChannelClaim.h"
 #include "handoff/ChannelModule.h"
 #include "handoff/HandOffLog.h"
-#include "desktop/QtProfileStore.h"
+#include "core/SettingsFile.h"
 
 using namespace std::chrono_literals;
 
 CMainApp::CMainApp(int& argc, char** argv, std::optional<QByteArray> startAddress)
     : CLocalizedApp(argc, argv), m_startAddress(std::move(startAddress)) {
-  m_profile = std::make_unique<QtProfileStore>(QtProfileStore::ProgramProfile());
+  m_profile = std::make_unique<SettingsFile>(SettingsFile::ForProgram());
   // Desktops match the window to its menu entry (and its icon) by this name.
   setDesktopFileName("org.example.quorvane");
 }

@@ -49,7 +49,6 @@ TEST_F(InstalledProgram, LaysItsFilesOutWhereTheDesktopLooks) {
       "libexec/quorvane/libquorvane_window.so",
       "libexec/quorvane/libquorvane_network.so",
       "libexec/quorvane/libquorvane_channel.so",
-      "libexec/quorvane/libquorvane_qtsettings.so",
       "libexec/quorvane/Language/QVN_eng.lng",
       "bin/quorvane-size",
       "share/applications/org.example.quorvane.desktop",
