@@ -6,7 +6,7 @@
 #include "app/BackgroundWarmUp.h"
 #include "app/FirstPaint.h"
 #include "app/WindowHandOffs.h"
-#include "desktop/QtProfileStore.h"
+#include "core/SettingsFile.h"
 #include "dialogs/CAboutDialog.h"
 #include "handoff/ChannelClaim.h"
 #include "handoff/InstanceChannel.h"
@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 CMainApp::CMainApp(int& argc, char** argv, std::optional<QByteArray> startAddress)
     : CLocalizedApp(argc, argv), m_startAddress(std::move(startAddress)) {
-  m_profile = std::make_unique<QtProfileStore>(QtProfileStore::ProgramProfile());
+  m_profile = std::make_unique<SettingsFile>(SettingsFile::ForProgram());
   // Desktops match the window to its menu entry (and its icon) by this name.
   setDesktopFileName("org.example.quorvane");
 }

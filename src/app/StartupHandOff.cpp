@@ -4,12 +4,8 @@
 
 #include "core/ProgramLocation.h"
 #include "core/ProgramSettings.h"
-#include "core/SettingsForReading.h"
+#include "core/SettingsFile.h"
 #include "handoff/InstanceHandOff.h"
-
-#ifndef QUORVANE_QT_SETTINGS_MODULE
-#error "QUORVANE_QT_SETTINGS_MODULE names the Qt settings module's file"
-#endif
 
 namespace {
 
@@ -21,7 +17,8 @@ constexpr int kHandOffTimeoutMs = 10000;
 
 std::optional<int> HandOffBeforeTheWindow(const std::optional<std::string>& startAddress) {
   ProgramSettings settings;
-  settings.Load(*OpenSettingsForReading(BesideProgram(QUORVANE_QT_SETTINGS_MODULE)));
+  SettingsFile file = SettingsFile::ForProgram();
+  settings.Load(file);
   if (!settings.SingleInstance) return std::nullopt;
   switch (HandOffToRunningCopy(startAddress, kHandOffTimeoutMs)) {
     case HandOffResult::HandedOver:

@@ -6,11 +6,7 @@
 #include "core/LanguageTable.h"
 #include "core/ProgramLocation.h"
 #include "core/ProgramSettings.h"
-#include "core/SettingsForReading.h"
-
-#ifndef QUORVANE_QT_SETTINGS_MODULE
-#error "QUORVANE_QT_SETTINGS_MODULE names the Qt settings module's file"
-#endif
+#include "core/SettingsFile.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +29,6 @@ void WindowLanguage::Load(ProfileStore& store, LanguageTable& texts) {
 }
 
 void WindowLanguage::Load(LanguageTable& texts) {
-  const auto settings = OpenSettingsForReading(WindowFolder() + "/" + QUORVANE_QT_SETTINGS_MODULE);
-  Load(*settings, texts);
+  SettingsFile settings = SettingsFile::ForProgram();
+  Load(settings, texts);
 }

@@ -18,6 +18,6 @@ class WindowLanguage {
   // settings only. A file that cannot be opened leaves the built-in texts and reports
   // the missing file through the table's handler.
   static void Load(ProfileStore& settings, LanguageTable& texts);
-  // The same with the window's own settings, read without Qt where they can be.
+  // The same with the window's own settings file.
   static void Load(LanguageTable& texts);
 };

@@ -29,20 +29,26 @@ void ProgramSettings::Load(ProfileStore& store) {
   AskSizeOtherWays = ReadBool(store, "AskSizeOtherWays", defaults.AskSizeOtherWays);
 }
 
-void ProgramSettings::Save(ProfileStore& store) const {
+bool ProgramSettings::Save(ProfileStore& store) const {
   WriteBool(store, "TopmostWindow", TopmostWindow);
   WriteBool(store, "WatchClipboard", WatchClipboard);
   WriteBool(store, "AutoAskSize", AutoAskSize);
   WriteBool(store, "GroupDigits", GroupDigits);
   WriteBool(store, "SingleInstance", SingleInstance);
   WriteBool(store, "SaveWindowPos", SaveWindowPos);
-  SaveWindowPosition(store);
+  WritePosition(store);
   store.WriteProfileString(kSection, "LanguageFile", LanguageFile);
   WriteBool(store, "AskHttps", AskHttps);
   WriteBool(store, "AskSizeOtherWays", AskSizeOtherWays);
+  return store.Commit();
 }
 
-void ProgramSettings::SaveWindowPosition(ProfileStore& store) const {
+bool ProgramSettings::SaveWindowPosition(ProfileStore& store) const {
+  WritePosition(store);
+  return store.Commit();
+}
+
+void ProgramSettings::WritePosition(ProfileStore& store) const {
   store.WriteProfileInt(kSection, "xWindowPos", xWindowPos);
   store.WriteProfileInt(kSection, "yWindowPos", yWindowPos);
 }

@@ -28,8 +28,11 @@ struct ProgramSettings {
 
   // Missing or unreadable values take their defaults; nothing is reported.
   void Load(ProfileStore& store);
-  // Failures to write are not reported.
-  void Save(ProfileStore& store) const;
+  // Writes all values at once; false when the store could not keep them.
+  bool Save(ProfileStore& store) const;
   // Writes only the window's place.
-  void SaveWindowPosition(ProfileStore& store) const;
+  bool SaveWindowPosition(ProfileStore& store) const;
+
+ private:
+  void WritePosition(ProfileStore& store) const;
 };

@@ -1,147 +1,149 @@
+// The program's settings files were written by QSettings in earlier versions; here QSettings
+// is the independent writer and reader those files are checked against.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "TestServers.h"
-#include "core/SettingsFileReader.h"
-#include "core/SettingsForReading.h"
-#include "desktop/QtProfileStore.h"
+#include "core/ProductVersion.h"
+#include "core/SettingsFile.h"
 
 namespace {
 
-// Points the user's configuration folder at a fresh one for as long as it lives.
-class OwnConfigFolder {
+// A settings file of its own for each case, where QSettings puts it for the program's
+// organisation (the tests' configuration folder), so that no cached reading carries over.
+class CaseFile {
  public:
-  OwnConfigFolder() : m_folder(MakeTempFolder()), m_saved(qgetenv("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_folder));
-  }
-  ~OwnConfigFolder() {
-    qputenv("XDG_CONFIG_HOME", m_saved);
-    std::filesystem::remove_all(m_folder);
-  }
-  const std::string& Path() const { return m_folder; }
+  CaseFile() : m_application(QString("SettingsReaders%1").arg(++s_cases)) {}
+  ~CaseFile() { std::filesystem::remove(Path()); }
+  std::unique_ptr<QSettings> Qt() const { return std::make_unique<QSettings>(kProductOrganisation, m_application); }
+  std::string Path() const { return QFile::encodeName(Qt()->fileName()).toStdString(); }
 
  private:
-  std::string m_folder;
-  QByteArray m_saved;
+  static inline int s_cases = 0;
+  QString m_application;
 };
 
-// The program's settings file in the tests' configuration folder. QSettings takes the folder
-// once per process, so every case uses this one file, made anew, with a time of its own so
-// that QSettings reads it again.
-std::string SettingsFile() {
-  return qEnvironmentVariable("XDG_CONFIG_HOME").toStdString() + "/" + kProductOrganisation + "/Quorvane.conf";
+// What the earlier window made of a stored value: QSettings' value as text, or the default.
+std::string QtString(QSettings& settings, const char* entry, const std::string& defaultValue) {
+  const QVariant value = settings.value(QString("Settings/") + entry);
+  if (!value.isValid() || !value.canConvert<QString>()) return defaultValue;
+  return value.toString().toStdString();
 }
 
-void Rewrite(const std::string& bytes, int caseNumber) {
-  std::filesystem::create_directories(std::filesystem::path(SettingsFile()).parent_path());
-  std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << bytes;
-  std::filesystem::last_write_time(SettingsFile(), std::filesystem::file_time_type::clock::now() +
-                                                       std::chrono::hours(1 + caseNumber));
+std::int32_t QtInt(QSettings& settings, const char* entry, std::int32_t defaultValue) {
+  const QVariant value = settings.value(QString("Settings/") + entry);
+  if (!value.isValid()) return defaultValue;
+  return SettingsFile::ParseInt32(value.toString().toStdString()).value_or(defaultValue);
 }
 
-// Leaves the settings empty for the tests after it.
-struct EmptiedAfterwards {
-  ~EmptiedAfterwards() {
-    QSettings settings(kProductOrganisation, "Quorvane");
-    settings.clear();
-    settings.sync();
-  }
-};
-
-struct Written {
-  const char* entry;
-  std::string text;  // written as a string, read back as a string and as a number
+const std::string kHardNames[] = {
+    "QVN_eng.lng",
+    "<main>",
+    "",
+    "one, two.lng",
+    "semi;colon.lng",
+    "eq=sign.lng",
+    "say \"hi\" \\ there.lng",
+    " padded.lng ",
+    "  ",
+    "@Variant(x)",
+    "@@",
+    "@String(a,b)",
+    std::string("nul\0" "1a.lng", 9),
+    "\x01" "a\x1b" "F.lng",
+    "tab\tline\nreturn\r.lng",
+    "#hash [group].lng",
+    "Русский язык.lng",
+    "日本語 😀.lng",
+    std::string(255, 'n'),
+    std::string(200, '\\') + std::string(100, ','),
 };
 
 }  // namespace
 
-// Settings files as QSettings itself writes them read the same through the plain reader as
-// through Qt's, value by value; what the plain reader cannot read exactly it leaves to Qt.
-TEST(SettingsReaders, ReadWhatQSettingsWroteAsQSettingsReadsIt) {
-  struct Case {
-    const char* name;
-    std::vector<Written> values;
-    bool plain;  // read without Qt
+// Files QSettings wrote read to the values QSettings reads from them, text and numbers.
+TEST(SettingsReaders, FilesQSettingsWroteReadToItsValues) {
+  struct Number {
+    const char* entry;
+    QVariant stored;
   };
-  const Case cases[] = {
-      {"the defaults as the window writes them", {{"LanguageFile", "QVN_eng.lng"}, {"SingleInstance", "1"}}, true},
-      {"the built-in texts", {{"LanguageFile", "<main>"}}, true},
-      {"a name with blanks and letters beyond ASCII", {{"LanguageFile", "Русский язык.lng"}}, true},
-      {"a comma: quoted", {{"LanguageFile", "one, two.lng"}}, false},
-      {"quotes and a backslash: escaped", {{"LanguageFile", "say \"hi\" \\ there.lng"}}, false},
-      {"blanks around: quoted", {{"LanguageFile", " padded.lng "}}, false},
-      {"an at sign first: escaped", {{"LanguageFile", "@Variant(x)"}}, false},
-      {"numbers in and out of 32 bits",
-       {{"xWindowPos", "-50"}, {"yWindowPos", "4294967295"}, {"TopmostWindow", "99999999999"}, {"GroupDigits", "x"}},
-       true},
-      {"an empty value", {{"LanguageFile", ""}}, true},
-  };
-  const EmptiedAfterwards emptied;
-  for (const Case& c : cases) {
-    Rewrite("", static_cast<int>(&c - cases));
+  const Number numbers[] = {{"xWindowPos", -50},
+                            {"yWindowPos", QString("4294967295")},
+                            {"TopmostWindow", QString("99999999999")},
+                            {"GroupDigits", QString("x")},
+                            {"WatchClipboard", 0},
+                            {"AutoAskSize", QString(" 7 ")},
+                            {"SaveWindowPos", QString("-2147483648")},
+                            {"AskHttps", QString("")}};
+  for (const std::string& name : kHardNames) {
+    const CaseFile file;
     {
-      QtProfileStore writer = QtProfileStore::ProgramProfile();
-      for (const Written& value : c.values) writer.WriteProfileString("Settings", value.entry, value.text);
+      auto writer = file.Qt();
+      writer->setValue("Settings/LanguageFile", QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+      for (const Number& number : numbers) writer->setValue(QString("Settings/") + number.entry, number.stored);
+      writer->setValue("Other/LanguageFile", "elsewhere.lng");
+      writer->sync();
+      ASSERT_EQ(writer->status(), QSettings::NoError);
     }
-    QtProfileStore qt = QtProfileStore::ProgramProfile();
-    auto plain = SettingsFileReader::Read(kProductOrganisation, "Quorvane");
-    EXPECT_EQ(plain.has_value(), c.plain) << c.name;
-    const auto forReading = OpenSettingsForReading(QUORVANE_QT_SETTINGS_MODULE_PATH);
-    for (const Written& value : c.values) {
-      const std::string expected = qt.GetProfileString("Settings", value.entry, "default");
-      EXPECT_EQ(forReading->GetProfileString("Settings", value.entry, "default"), expected) << c.name;
-      EXPECT_EQ(forReading->GetProfileInt("Settings", value.entry, 7), qt.GetProfileInt("Settings", value.entry, 7))
-          << c.name << " " << value.entry;
-      if (plain) EXPECT_EQ(plain->GetProfileString("Settings", value.entry, "default"), expected) << c.name;
-    }
-    EXPECT_EQ(forReading->GetProfileString("Settings", "Absent", "default"), "default") << c.name;
+    auto qt = file.Qt();
+    SettingsFile reader(file.Path());
+    ASSERT_EQ(QtString(*qt, "LanguageFile", "default"), name) << "QSettings keeps it";
+    EXPECT_EQ(reader.GetProfileString("Settings", "LanguageFile", "default"), name);
+    for (const Number& number : numbers)
+      EXPECT_EQ(reader.GetProfileInt("Settings", number.entry, 7), QtInt(*qt, number.entry, 7)) << number.entry;
+    EXPECT_EQ(reader.GetProfileString("Settings", "Absent", "default"), "default");
   }
 }
 
-// Files QSettings reads in its own way, written by hand: left to Qt, or the defaults where
-// the Qt store itself gives them.
-TEST(SettingsReaders, FilesOnlyQtReadsExactlyAreLeftToIt) {
-  struct Case {
-    const char* name;
-    std::string file;
-    std::optional<std::string> plainLanguage;  // nothing: left to Qt
-  };
-  const Case cases[] = {
-      {"a key twice", "[Settings]\nLanguageFile=a.lng\nLanguageFile=b.lng\n", std::nullopt},
-      {"the group twice", "[Settings]\nLanguageFile=a.lng\n[Other]\nX=1\n[Settings]\nSingleInstance=0\n",
-       std::nullopt},
-      {"a value that runs on to the next line", "[Settings]\nLanguageFile=a.lng\n  b.lng\n", std::nullopt},
-      {"an escaped key", "[Settings]\nLanguageFil%65=a.lng\n", std::nullopt},
-      {"a comment", "; a comment\n[Settings]\nLanguageFile=a.lng\n", std::nullopt},
-      {"plain", "[Settings]\nLanguageFile = a.lng\n", "a.lng"},
-  };
-  const EmptiedAfterwards emptied;
-  for (const Case& c : cases) {
-    Rewrite(c.file, 100 + static_cast<int>(&c - cases));
-    auto plain = SettingsFileReader::Read(kProductOrganisation, "Quorvane");
-    EXPECT_EQ(plain.has_value(), c.plainLanguage.has_value()) << c.name;
-    if (plain && c.plainLanguage) EXPECT_EQ(plain->GetProfileString("Settings", "LanguageFile", ""), *c.plainLanguage);
-    QtProfileStore qt = QtProfileStore::ProgramProfile();
-    EXPECT_EQ(OpenSettingsForReading(QUORVANE_QT_SETTINGS_MODULE_PATH)->GetProfileString("Settings", "LanguageFile", "-"),
-              qt.GetProfileString("Settings", "LanguageFile", "-"))
-        << c.name;
+// A new file read by an earlier copy: the same names, spelled as QSettings spells them.
+TEST(SettingsReaders, QSettingsReadsWhatTheProgramWrites) {
+  for (const std::string& name : kHardNames) {
+    const CaseFile file;
+    SettingsFile writer(file.Path());
+    writer.WriteProfileString("Settings", "LanguageFile", name);
+    writer.WriteProfileInt("Settings", "xWindowPos", -1);
+    ASSERT_TRUE(writer.Commit());
+    auto qt = file.Qt();
+    EXPECT_EQ(QtString(*qt, "LanguageFile", "default"), name);
+    EXPECT_EQ(qt->value("Settings/xWindowPos").toString(), "-1");
   }
 }
 
-// A settings file that is a FIFO gives the defaults at once, as the Qt store does (the plain
-// reader takes the configuration folder anew each time, so it can have one of its own).
-TEST(SettingsReaders, AFileThatCouldHoldTheReaderGivesTheDefaults) {
-  OwnConfigFolder config;
-  const std::string folder = config.Path() + "/" + kProductOrganisation;
-  std::filesystem::create_directories(folder);
-  ASSERT_EQ(mkfifo((folder + "/Quorvane.conf").c_str(), 0600), 0);
-  const auto plain = SettingsFileReader::Read(kProductOrganisation, "Quorvane");
-  ASSERT_TRUE(plain.has_value());
-  EXPECT_EQ(SettingsFileReader(*plain).GetProfileString("Settings", "LanguageFile", "default"), "default");
+// Hand-edited files whose oddities the program reads as QSettings does.
+TEST(SettingsReaders, HandEditedFilesReadAsQSettingsReadsThem) {
+  const std::string files[] = {
+      "[Settings]\nSingleInstance: 0\nLanguageFile=a.lng\n",
+      "[Settings]\nLanguageFile=" + std::string(186, 'a') + "SingleInstance=0\n",
+      "[ Settings ]\nLanguageFile=x.lng\nSingleInstance=0\n",
+      "[Settings]\rLanguageFile=x.lng\rSingleInstance=0\r",
+      "\xEF\xBB\xBF[Settings]\r\nLanguageFile=x.lng\r\nSingleInstance=0\r\n",
+      "; note\n[Settings]\nLanguageFile=x.lng ; note\nSingleInstance=0;1\n",
+      "[Settings]\n#SingleInstance=0\nLanguageFile=\"x;y\" z.lng\n",
+      "[Settings]\nSingleInstance=0\nSingleInstance=1\nLanguageFile=a.lng\nLanguageFile=b.lng\n",
+      "[Settings]\nSingleInstance=0\n[Other]\nX=1\n[Settings]\nLanguageFile=x.lng\n",
+      "[Settings]\nLanguageFile=a.lng\n  SingleInstance = 0\n  b.lng\n",
+      "[Settings]\nLanguageFile=a \\\n  b.lng\nSingleInstance=0\n",
+      "[Settings]\nLanguageFile=\\x41\\102\\x\\q\\xd83d\\xde00.lng\n",
+      "[Settings]\nLanguageFile=\"a\"  b \" c\"\n",
+      "[Settings]\nLanguageFile=@Invalid()\nSingleInstance=@@1\n",
+      "[Settings]\nLanguageFile=@String(x)\nSingleInstance=@ByteArray(0)\n",
+      "[settings]\nLanguageFile=x.lng\n",
+      "Settings/SingleInstance=0\n[Settings]\nLanguageFile=x.lng\n",
+      "[Settings]\nSingle%49nstance=0\nLanguageFil%65=%41.lng\n",
+      "[Settings]\nLanguageFile=\nSingleInstance=\n",
+  };
+  for (const std::string& bytes : files) {
+    const CaseFile file;
+    std::filesystem::create_directories(std::filesystem::path(file.Path()).parent_path());
+    std::ofstream(file.Path(), std::ios::binary) << bytes;
+    auto qt = file.Qt();
+    SettingsFile reader(file.Path());
+    EXPECT_EQ(reader.GetProfileString("Settings", "LanguageFile", "default"), QtString(*qt, "LanguageFile", "default"))
+        << bytes;
+    EXPECT_EQ(reader.GetProfileInt("Settings", "SingleInstance", 7), QtInt(*qt, "SingleInstance", 7)) << bytes;
+  }
 }

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/ProgramSettings.h"
-#include "desktop/QtProfileStore.h"
+#include "core/SettingsFile.h"
 #include "localisation/CLocalizedApp.h"
 #include "query/InProcessQueries.h"
 
@@ -22,13 +22,17 @@ class TestServices {
   LanguageTable& Languages() { return Texts().Table(); }
   ProfileStore& Profile() { return m_profile; }
   QueryService& Queries() { return m_queries; }
-  void LoadSettings() { Settings.Load(m_profile); }
+  // Reads the file anew: tests change it behind the store's back.
+  void LoadSettings() {
+    m_profile = SettingsFile::ForProgram();
+    Settings.Load(m_profile);
+  }
 
   ProgramSettings Settings;
 
  private:
   TestServices() { LoadSettings(); }
 
-  QtProfileStore m_profile = QtProfileStore::ProgramProfile();
+  SettingsFile m_profile = SettingsFile::ForProgram();
   InProcessQueries m_queries;
 };

@@ -10,6 +10,7 @@
 namespace {
 
 // A store in memory: what is written can be read back, and a test can plant raw values.
+// It keeps what was committed apart from what is only written.
 class MemoryStore : public ProfileStore {
  public:
   std::int32_t GetProfileInt(const std::string& section, const std::string& entry, std::int32_t def) override {
@@ -21,16 +22,26 @@ class MemoryStore : public ProfileStore {
     const auto found = m_strings.find(section + "/" + entry);
     return found == m_strings.end() ? def : found->second;
   }
-  bool WriteProfileInt(const std::string& section, const std::string& entry, std::int32_t value) override {
+  void WriteProfileInt(const std::string& section, const std::string& entry, std::int32_t value) override {
     m_ints[section + "/" + entry] = value;
-    return true;
+    ++m_uncommitted;
   }
-  bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value) override {
+  void WriteProfileString(const std::string& section, const std::string& entry, const std::string& value) override {
     m_strings[section + "/" + entry] = value;
-    return true;
+    ++m_uncommitted;
+  }
+  bool Commit() override {
+    ++m_commits;
+    m_committed += m_uncommitted;
+    m_uncommitted = 0;
+    return m_commitWorks;
   }
   std::map<std::string, std::int32_t> m_ints;
   std::map<std::string, std::string> m_strings;
+  int m_uncommitted = 0;
+  int m_committed = 0;
+  int m_commits = 0;
+  bool m_commitWorks = true;
 };
 
 }  // namespace
@@ -62,7 +73,10 @@ TEST(ProgramSettings, RoundTripsAndNormalisesBooleans) {
   EXPECT_EQ(settings.xWindowPos, -50);
   EXPECT_EQ(settings.LanguageFile, "");
 
-  settings.Save(store);
+  EXPECT_TRUE(settings.Save(store));
+  EXPECT_EQ(store.m_commits, 1) << "the whole file is written once";
+  EXPECT_EQ(store.m_committed, 11) << "every value is in that one commit";
+  EXPECT_EQ(store.m_uncommitted, 0);
   EXPECT_EQ(store.m_ints["Settings/TopmostWindow"], 1);
   EXPECT_EQ(store.m_ints["Settings/WatchClipboard"], 0);
   EXPECT_EQ(store.m_ints.size(), 10u) << "eight numbers, AskHttps and AskSizeOtherWays";
@@ -73,6 +87,19 @@ TEST(ProgramSettings, RoundTripsAndNormalisesBooleans) {
   EXPECT_EQ(again.xWindowPos, -50);
   EXPECT_EQ(again.yWindowPos, -1);
   EXPECT_FALSE(again.WatchClipboard);
+}
+
+TEST(ProgramSettings, SavesReportWhetherTheStoreKeptThem) {
+  MemoryStore store;
+  store.m_commitWorks = false;
+  ProgramSettings settings;
+  settings.xWindowPos = 12;
+  EXPECT_FALSE(settings.Save(store));
+  EXPECT_FALSE(settings.SaveWindowPosition(store));
+  store.m_commitWorks = true;
+  EXPECT_TRUE(settings.SaveWindowPosition(store));
+  EXPECT_EQ(store.m_commits, 3);
+  EXPECT_EQ(store.m_ints["Settings/xWindowPos"], 12);
 }
 
 TEST(VersionText, FormatsTheProductVersion) {

@@ -1,0 +1,150 @@
+#include "core/SettingsFile.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/ProductVersion.h"
+#include "core/SettingsValueText.h"
+#include "core/SmallFile.h"
+#include "core/UniqueDescriptor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The document of the file at `path`, or nothing when the file is not one to read (nor,
+// therefore, to write over). An absent file is an empty document.
+std::optional<SettingsDocument> ReadDocument(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::string bytes;
+  const SmallFileRead read = SmallFile::Read(path, SettingsFile::kMaxFileBytes, bytes);
+  if (read.status == SmallFileStatus::CannotOpen && read.error == ENOENT) return SettingsDocument();
+  if (read.status != SmallFileStatus::Read) return std::nullopt;
+  return SettingsDocument::Parse(bytes);
+}
+
+bool WriteAll(int descriptor, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`: whoever reads the
+// file meanwhile, or after a failure, finds the old one whole.
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  std::error_code error;
+  fs::path target = path;
+  // A settings file that is a link to one kept elsewhere stays there, and stays a link.
+  if (fs::is_symlink(target, error)) {
+    const fs::path real = fs::weakly_canonical(target, error);
+    if (error) return false;
+    target = real;
+  }
+  fs::create_directories(target.parent_path(), error);
+  if (error) return false;
+  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (descriptor < 0) return false;
+  bool written;
+  {
+    const UniqueDescriptor file(descriptor);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(file.Get(), old.st_mode & 07777);
+    written = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
+  }
+  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // The rename itself is on the disk only once the folder is.
+  if (const UniqueDescriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      folder.IsOpen())
+    ::fsync(folder.Get());
+  return true;
+}
+
+// The user's configuration folder; empty when it cannot be told. A relative
+// XDG_CONFIG_HOME is no folder (the base directory specification says to ignore it).
+std::string UserConfigFolder() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return config;
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.config";
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+    return std::string(user->pw_dir) + "/.config";
+  return {};
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(std::string path)
+    : m_path(std::move(path)), m_document(ReadDocument(m_path).value_or(SettingsDocument())) {}
+
+std::string SettingsFile::ProgramFilePath() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? folder : folder + "/" + kProductOrganisation + "/Quorvane.conf";
+}
+
+SettingsFile SettingsFile::ForProgram() { return SettingsFile(ProgramFilePath()); }
+
+std::optional<std::string> SettingsFile::Value(const std::string& section, const std::string& entry) const {
+  const std::string* raw = m_document.RawValue(section, entry);
+  return raw ? SettingsValueText::Decode(*raw) : std::nullopt;
+}
+
+std::int32_t SettingsFile::GetProfileInt(const std::string& section, const std::string& entry,
+                                         std::int32_t defaultValue) {
+  const auto value = Value(section, entry);
+  return value ? ParseInt32(*value).value_or(defaultValue) : defaultValue;
+}
+
+std::string SettingsFile::GetProfileString(const std::string& section, const std::string& entry,
+                                           const std::string& defaultValue) {
+  return Value(section, entry).value_or(defaultValue);
+}
+
+void SettingsFile::WriteProfileInt(const std::string& section, const std::string& entry, std::int32_t value) {
+  WriteProfileString(section, entry, std::to_string(value));
+}
+
+void SettingsFile::WriteProfileString(const std::string& section, const std::string& entry,
+                                      const std::string& value) {
+  Written written{section, entry, SettingsValueText::Encode(value)};
+  m_document.SetRawValue(written.section, written.entry, written.raw);
+  m_written.push_back(std::move(written));
+}
+
+bool SettingsFile::Commit() {
+  if (m_written.empty()) return true;
+  auto document = ReadDocument(m_path);
+  if (!document) return false;
+  for (const Written& written : m_written) document->SetRawValue(written.section, written.entry, written.raw);
+  const std::string text = document->Format();
+  // A file over the bound would read as the defaults.
+  if (text.size() > kMaxFileBytes || !ReplaceFile(m_path, text)) return false;
+  m_document = std::move(*document);
+  m_written.clear();
+  return true;
+}
+
+std::optional<std::int32_t> SettingsFile::ParseInt32(const std::string& text) {
+  const std::size_t begin = text.find_first_not_of(" \t\r\n\v\f");
+  if (begin == std::string::npos) return std::nullopt;
+  const std::size_t end = text.find_last_not_of(" \t\r\n\v\f") + 1;
+  const std::string number = text.substr(begin, end - begin);
+  errno = 0;
+  char* stop = nullptr;
+  const long long value = std::strtoll(number.c_str(), &stop, 10);
+  if (errno != 0 || stop != number.c_str() + number.size()) return std::nullopt;
+  if (value < INT32_MIN || value > static_cast<long long>(UINT32_MAX)) return std::nullopt;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
