@@ -21,6 +21,10 @@ export QUORVANE_BENCH_PROBES=$(dirname "$minimal")/libquorvane_bench_probes.so
 # No settings file: the defaults, as on a first start. Each run is ended before the next
 # begins, so every start looks for a running copy, finds none and runs its own window.
 
-programs=("minimal dialog=$minimal" "quorvane=$quorvane")
+programs=("minimal dialog=$minimal")
+# The same dialog with the program's libraries linked in, when it is built beside it.
+linked=$(dirname "$minimal")/bench_minimal_dialog_linked
+[[ -x $linked ]] && programs+=("minimal dialog, libraries linked=$linked")
+programs+=("quorvane=$quorvane")
 for other in "$@"; do programs+=("$other=$(realpath -- "$other")"); done
 /usr/bin/python3 "$here/launch_timer.py" paint "${RUNS:-20}" "${programs[@]}"
