@@ -53,6 +53,11 @@ std::unique_ptr<TestServer> TestServer::Ftp(const std::string& root,
   return std::unique_ptr<TestServer>(new TestServer(argv));
 }
 
+std::unique_ptr<TestServer> TestServer::Vsftpd(const std::string& root, const std::string& work) {
+  return std::unique_ptr<TestServer>(
+      new TestServer({kPython, Script("vsftpd_server.py"), "--root", root, "--work", work}));
+}
+
 std::string TestServer::Url(const std::string& scheme, const std::string& path) const {
   return scheme + "://127.0.0.1:" + std::to_string(m_port) + path;
 }

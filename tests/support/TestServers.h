@@ -18,6 +18,9 @@ class TestServer {
   // pyftpdlib serving `root` read-only; extra arguments as ftp_server.py takes them.
   static std::unique_ptr<TestServer> Ftp(const std::string& root,
                                          const std::vector<std::string>& extra = {});
+  // vsftpd, anonymous and read-only, rooted at the real root: a file's address is its
+  // absolute path. `work` is an empty folder the caller owns, for vsftpd's configuration.
+  static std::unique_ptr<TestServer> Vsftpd(const std::string& root, const std::string& work);
   // The loopback-only HTTP proxy (CONNECT tunnels and forwarded GETs); with a log
   // file, every request line it is asked is written there.
   static std::unique_ptr<TestServer> Proxy(const std::string& logFile = "");

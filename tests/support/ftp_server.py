@@ -5,15 +5,17 @@ Prints "PORT <n>" on stdout once listening on 127.0.0.1, then serves until
 SIGTERM/SIGINT, EOF on stdin, or --lifetime seconds. Active (PORT/EPRT) and
 passive (PASV/EPSV) data connections both work.
 
---canned-list FILE makes every LIST send exactly the bytes of FILE,
-whatever its argument, so tests can feed the client listings that no real
-directory would produce.
+--canned-list FILE makes every LIST send exactly the bytes FILE holds at that
+moment, whatever its argument, so tests can feed the client listings that no
+real directory would produce (and change them between queries).
 
 --list-mode makes every LIST misbehave:
   endless-fast   lines that are no listing, as fast as the client reads
   endless-slow   the same, 2 bytes a second
   never-connect  PORT and EPRT are accepted, LIST answers 150, and the server
                  never opens the data connection
+  close-after-150  LIST answers 150, the data connection is made and held open
+                 without a byte, and the control connection is closed at once
 An endless listing ends after 120 s at the latest.
 
 --size-reply TEXT makes every SIZE answer exactly TEXT (a reply line).
@@ -34,6 +36,7 @@ from server_life import announce_port, end_with_the_tests, log_line, open_log
 READ_PERMS = "elr"
 ENDLESS_SECONDS = 120
 NO_LISTING_LINE = b"this line is no listing entry\r\n"
+HELD_OPEN = []  # data connections kept open after their control connection closed
 
 
 class EndlessListing(object):
@@ -66,13 +69,16 @@ class Handler(FTPHandler):
         log_line(repr(b"".join(self._in_buffer)))
         super().found_terminator()
 
+    def never_connects(self):
+        return self.list_mode == "never-connect"
+
     def ftp_PORT(self, line):
-        if self.list_mode != "never-connect":
+        if not self.never_connects():
             return super().ftp_PORT(line)
         self.respond("200 Active data connection established.")
 
     def ftp_EPRT(self, line):
-        if self.list_mode != "never-connect":
+        if not self.never_connects():
             return super().ftp_EPRT(line)
         self.respond("200 Active data connection established.")
 
@@ -83,8 +89,14 @@ class Handler(FTPHandler):
         return path
 
     def ftp_LIST(self, path):
-        if self.list_mode == "never-connect":
+        if self.never_connects():
             self.respond("150 File status okay. About to open data connection.")
+            return path
+        if self.list_mode == "close-after-150":
+            self.respond("150 File status okay. About to open data connection.")
+            if self.data_channel is not None:
+                HELD_OPEN.append(self.data_channel.socket.dup())
+            self.close_when_done()
             return path
         if self.list_mode in ("endless-fast", "endless-slow"):
             self.push_dtp_data(EndlessListing(self.list_mode == "endless-slow"),
@@ -92,7 +104,8 @@ class Handler(FTPHandler):
             return path
         if self.canned_list is None:
             return super().ftp_LIST(path)
-        self.push_dtp_data(self.canned_list, cmd="LIST")
+        with open(self.canned_list, "rb") as f:
+            self.push_dtp_data(f.read(), cmd="LIST")
         return path
 
 
@@ -105,7 +118,8 @@ def main():
     parser.add_argument("--no-anonymous", action="store_true")
     parser.add_argument("--canned-list")
     parser.add_argument("--list-mode",
-                        choices=("endless-fast", "endless-slow", "never-connect"))
+                        choices=("endless-fast", "endless-slow", "never-connect",
+                                 "close-after-150"))
     parser.add_argument("--size-reply")
     parser.add_argument("--log")
     parser.add_argument("--lifetime", type=float, default=300)
@@ -124,9 +138,7 @@ def main():
         authorizer.add_anonymous(root, perm=READ_PERMS)
     Handler.authorizer = authorizer
 
-    if args.canned_list:
-        with open(args.canned_list, "rb") as f:
-            Handler.canned_list = f.read()
+    Handler.canned_list = args.canned_list
     Handler.list_mode = args.list_mode
     Handler.size_reply = args.size_reply
     open_log(args.log)
