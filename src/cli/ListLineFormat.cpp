@@ -30,6 +30,7 @@ const char* OutcomeName(SizeQueryOutcome outcome) {
     case SizeQueryOutcome::SizeShown: return "size";
     case SizeQueryOutcome::BadAddress: return "bad-address";
     case SizeQueryOutcome::OtherService: return "not-asked";
+    case SizeQueryOutcome::Folder: return "folder";
     case SizeQueryOutcome::Refused:
     case SizeQueryOutcome::NoSize: break;
   }

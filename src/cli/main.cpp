@@ -28,7 +28,8 @@ int ExitStatus(SizeQueryOutcome outcome) {
     case SizeQueryOutcome::BadAddress: return 2;
     case SizeQueryOutcome::OtherService: return 3;
     case SizeQueryOutcome::Refused:
-    case SizeQueryOutcome::NoSize: break;
+    case SizeQueryOutcome::NoSize:
+    case SizeQueryOutcome::Folder: break;
   }
   return 1;
 }

@@ -57,7 +57,7 @@ std::unique_ptr<FtpConnection> FtpConnection::Connect(InternetSession& session,
   CURL* curl = connection->PrepareCommand();
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-  const CURLcode result = session.Perform();
+  const CURLcode result = session.PerformLogin();
   if (result != CURLE_OK) throw InternetException(result, curl_easy_strerror(result));
   // A proxy that answered CONNECT carries the control connection; the server cannot
   // reach back through it, so the data connections go out through it too (passive).

@@ -8,7 +8,9 @@ namespace {
 
 // Takes the listing line by line and stops the transfer at the first entry, so a
 // huge directory is never read whole; a listing that brings no entry within its
-// first FtpFileFind::kMaxListingBytes is not read any further.
+// first FtpFileFind::kMaxListingBytes is not read any further. A line counts only
+// with its line end (every listing line has one): bytes cut off by a closed data
+// connection, or a reply that is no listing, never make an entry.
 struct ListingReader {
   static constexpr std::size_t kMaxLine = 8192;
   std::string pending;
@@ -37,10 +39,6 @@ struct ListingReader {
     }
     return true;
   }
-
-  void Finish() {
-    if (!entry && !overlong && !pending.empty()) entry = FtpListParser::ParseLine(pending);
-  }
 };
 
 std::size_t OnListing(char* data, std::size_t size, std::size_t count, void* reader) {
@@ -58,16 +56,32 @@ FtpFileFind::Found FtpFileFind::FindFile(const std::string& path) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnListing);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
   const CURLcode result = m_connection.Perform();
-  if (!reader.capped) reader.Finish();
   Found found;
   found.entry = reader.entry;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &found.replyCode);
-  if (found.entry) return found;
-  if (reader.capped || result == CURLE_OK)
+  const bool answered = found.entry || reader.capped || result == CURLE_OK;
+  found.folder = answered && ListsAFolder(path, found.entry);
+  if (found.entry && found.entry->size) return found;
+  if (found.entry)
+    found.error = kNoSizeFact;
+  else if (answered)
     found.error = kNoEntry;
   else if (found.replyCode >= 400)
     found.error = found.replyCode;
   else
     found.error = result;
   return found;
+}
+
+bool FtpFileFind::ListsAFolder(std::string_view path, const std::optional<FtpListEntry>& first) {
+  if (path.empty() || path.back() == '/') return true;
+  if (!first) return false;
+  if (first->isDirectory) return true;
+  const std::string_view name = first->name;
+  const std::string_view lastSegment = path.substr(path.rfind('/') + 1);
+  const auto withoutRoot = [](std::string_view text) {
+    while (text.starts_with('/')) text.remove_prefix(1);
+    return text;
+  };
+  return name != lastSegment && withoutRoot(name) != withoutRoot(path);
 }

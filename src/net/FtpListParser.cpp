@@ -70,6 +70,13 @@ bool IsUnixMode(std::string_view text) {
   return text.size() >= 10 && kTypes.find(text[0]) != std::string_view::npos;
 }
 
+// "ls -l" writes a link as "name -> target"; the entry is the link's own name.
+std::string_view LinkName(std::string_view name, bool isLink) {
+  if (!isLink) return name;
+  const auto arrow = name.find(" -> ");
+  return arrow == std::string_view::npos ? name : name.substr(0, arrow);
+}
+
 // "01-16-02" or "01-16-2002"
 bool IsDosDate(std::string_view text) {
   return (text.size() == 8 || text.size() == 10) && IsNumber(text.substr(0, 2)) && text[2] == '-' &&
@@ -111,7 +118,7 @@ std::optional<FtpListEntry> FtpListParser::ParseUnix(std::string_view line) {
       return std::nullopt;
     const auto size = ReadDigits(tokens[month - 1].text);
     if (!size) return std::nullopt;
-    const std::string_view name = RestAfter(line, tokens[month + 2].end);
+    const std::string_view name = LinkName(RestAfter(line, tokens[month + 2].end), tokens[0].text[0] == 'l');
     if (name.empty()) return std::nullopt;
     return FtpListEntry{std::string(name), *size, tokens[0].text[0] == 'd'};
   };
@@ -129,13 +136,14 @@ std::optional<FtpListEntry> FtpListParser::ParseDos(std::string_view line) {
   if (tokens.size() < 3 || !IsDosDate(tokens[0].text) || !IsDosTime(tokens[1].text)) return std::nullopt;
   const std::string_view name = RestAfter(line, tokens[2].end);
   if (name.empty()) return std::nullopt;
-  if (tokens[2].text == "<DIR>") return FtpListEntry{std::string(name), 0, true};
+  if (tokens[2].text == "<DIR>") return FtpListEntry{std::string(name), std::nullopt, true};
   const auto size = ReadDigits(tokens[2].text);
   if (!size) return std::nullopt;
   return FtpListEntry{std::string(name), *size, false};
 }
 
 // +i8388621.44468,m839956783,r,s10376,\tRFCEPLF
+// A line without an "s" fact tells no size; it is still an entry (a folder says "/").
 std::optional<FtpListEntry> FtpListParser::ParseEplf(std::string_view line) {
   const auto tab = line.find('\t');
   if (tab == std::string_view::npos || tab + 1 >= line.size()) return std::nullopt;

@@ -6,8 +6,8 @@
 #include <string_view>
 
 struct FtpListEntry {
-  std::string name;
-  std::uint64_t size = 0;
+  std::string name;  // a link's own name, without " -> target"
+  std::optional<std::uint64_t> size;  // none where the line tells none (EPLF without "s", a DOS <DIR>)
   bool isDirectory = false;
 };
 

@@ -20,21 +20,26 @@ namespace {
 // head the transfer stops, so the body is never read.
 struct HeadReader {
   CURL* curl = nullptr;
+  long maxRedirects = 0;
   bool headComplete = false;
-  bool bodyStarted = false;  // a non-HTTP final answer (a redirect to FTP) has no head
   long statusCode = 0;
   std::optional<std::uint64_t> contentLength;
   std::optional<std::uint64_t> rangeTotal;
   AnswerFacts facts;
+  std::optional<std::string> ftpRedirect;
 
-  // Returns false to stop the transfer: the final head is complete.
+  // Returns false to stop the transfer: the final head is complete, or the next
+  // address is an FTP server's.
   bool TakeLine(std::string_view line) {
     if (line != "\r\n" && line != "\n") return true;
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     // Interim answers and redirects that curl will follow are not the final head.
     if (code >= 100 && code < 200) return true;
-    if (code >= 300 && code < 400 && CurlFollows()) return true;
+    if (code >= 300 && code < 400 && CurlFollows()) {
+      ftpRedirect = FtpTarget();
+      return !ftpRedirect;
+    }
     statusCode = code;
     ReadFinalHead();
     headComplete = true;
@@ -55,12 +60,14 @@ struct HeadReader {
     return std::string(header->value);
   }
 
-  // An HTTP date as curl reads one; a date curl cannot read, or one before 1970, is none.
+  // An HTTP date as curl reads one; a date curl cannot read, or one outside 1970 to
+  // 9999 (an HTTP date's year has four digits), is none.
   std::optional<std::int64_t> ReadLastModified() const {
+    constexpr time_t kLastSecondOf9999 = 253402300799;  // 9999-12-31T23:59:59Z
     const auto value = Value("Last-Modified");
     if (!value) return std::nullopt;
     const time_t seconds = curl_getdate(value->c_str(), nullptr);
-    if (seconds < 0) return std::nullopt;
+    if (seconds < 0 || seconds > kLastSecondOf9999) return std::nullopt;
     return static_cast<std::int64_t>(seconds);
   }
 
@@ -93,10 +100,41 @@ struct HeadReader {
     return location && location->value && !TrimBlanks(location->value).empty();
   }
 
+  // The Location read against the address that answered, as curl reads it to follow,
+  // when it leads to an FTP server. curl is not let follow there (its own FTP would
+  // download the file in passive mode). At curl's redirect limit nothing is followed.
+  std::optional<std::string> FtpTarget() const {
+    long followed = 0;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &followed);
+    const curl_header* location = Header("Location", 0);
+    if (followed >= maxRedirects || !location || !location->value) return std::nullopt;
+    CURLU* url = curl_url();
+    std::optional<std::string> target;
+    char* scheme = nullptr;
+    char* text = nullptr;
+    if (url && curl_url_set(url, CURLUPART_URL, EffectiveUrl().c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location->value, CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && curl_strequal(scheme, "ftp") &&
+        curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK)
+      target = text;
+    curl_free(scheme);
+    curl_free(text);
+    curl_url_cleanup(url);
+    return target;
+  }
+
+  std::string EffectiveUrl() const {
+    const char* url = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url);
+    return url ? url : "";
+  }
+
   // Every Content-Length value of the response must read as the same number
   // (several headers, or a comma-separated list, as RFC 9110 allows); otherwise
-  // the answer carries no readable length.
+  // the answer carries no readable length. A 204 has no content, whatever it says,
+  // and a Transfer-Encoding overrides any Content-Length (RFC 9112, 6.3).
   std::optional<std::uint64_t> ReadContentLength() const {
+    if (statusCode == 204 || Header("Transfer-Encoding", 0)) return std::nullopt;
     const curl_header* first = Header("Content-Length", 0);
     if (!first) return std::nullopt;
     const std::size_t amount = first->amount;
@@ -123,21 +161,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* read
   return static_cast<HeadReader*>(reader)->TakeLine({data, bytes}) ? bytes : 0;
 }
 
-std::size_t OnBody(char*, std::size_t, std::size_t, void* reader) {
-  static_cast<HeadReader*>(reader)->bodyStarted = true;
+std::size_t OnBody(char*, std::size_t, std::size_t, void*) {
   return 0;  // the body is never wanted
-}
-
-std::string EffectiveUrl(CURL* curl) {
-  const char* url = nullptr;
-  curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url);
-  return url ? url : "";
-}
-
-bool IsHttpScheme(CURL* curl) {
-  const char* scheme = nullptr;
-  curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
-  return scheme && (curl_strequal(scheme, "http") || curl_strequal(scheme, "https"));
 }
 
 }  // namespace
@@ -164,9 +189,11 @@ std::optional<std::uint64_t> HttpFile::ParseContentRangeTotal(std::string_view v
   return total;
 }
 
-std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, const std::string& address) {
+std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, const std::string& address,
+                                         long maxRedirects) {
   HeadReader reader;
   reader.curl = curl;
+  reader.maxRedirects = maxRedirects;
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reader);
@@ -174,30 +201,23 @@ std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, c
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
   const CURLcode result = session.Perform();
 
-  const bool answered = reader.headComplete || reader.bodyStarted || result == CURLE_OK;
+  if (reader.ftpRedirect) {
+    AnswerFacts facts;
+    facts.finalAddress = *reader.ftpRedirect;
+    return std::unique_ptr<HttpFile>(
+        new HttpFile(std::nullopt, std::nullopt, std::nullopt, std::move(facts), std::move(reader.ftpRedirect)));
+  }
+  const bool answered = reader.headComplete || result == CURLE_OK;
   if (!answered) throw InternetException(result, curl_easy_strerror(result));
 
-  if (!IsHttpScheme(curl)) {
-    // Redirected to FTP: there is no HTTP status, only the size the server reported.
-    curl_off_t length = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    std::optional<std::uint64_t> size;
-    if (length >= 0) size = static_cast<std::uint64_t>(length);
-    AnswerFacts facts;
-    facts.finalAddress = EffectiveUrl(curl);
-    long reply = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-    if (reply > 0) facts.replyCode = reply;
-    return std::unique_ptr<HttpFile>(new HttpFile(std::nullopt, size, std::nullopt, std::move(facts)));
-  }
-  long code = reader.statusCode;
   if (!reader.headComplete) {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reader.statusCode);
     reader.ReadFinalHead();
   }
+  const long code = reader.statusCode;
   std::optional<std::uint32_t> status;
   if (code > 0) status = static_cast<std::uint32_t>(code);
-  reader.facts.finalAddress = EffectiveUrl(curl);
+  reader.facts.finalAddress = reader.EffectiveUrl();
   if (status) reader.facts.replyCode = code;
   return std::unique_ptr<HttpFile>(
       new HttpFile(status, reader.contentLength, reader.rangeTotal, std::move(reader.facts)));

@@ -16,7 +16,8 @@ class HttpFile {
  public:
   // Runs the prepared GET on `curl` (the session's handle) until the final
   // response's headers are in. Throws InternetException when none arrive.
-  static std::unique_ptr<HttpFile> Open(InternetSession& session, CURL* curl, const std::string& address);
+  static std::unique_ptr<HttpFile> Open(InternetSession& session, CURL* curl, const std::string& address,
+                                        long maxRedirects);
 
   // Nothing when the answer carried no Content-Length that reads as a number.
   std::optional<std::uint64_t> QueryInfoContentLength() const { return m_contentLength; }
@@ -27,6 +28,9 @@ class HttpFile {
   std::optional<std::uint64_t> QueryInfoRangeTotal() const { return m_rangeTotal; }
   // The rest of what the final answer said; its address after the redirects.
   const AnswerFacts& Facts() const { return m_facts; }
+  // Where a redirect to FTP points (an absolute ftp address). Such a redirect is not
+  // followed here: the FTP server is asked as any FTP address is.
+  const std::optional<std::string>& FtpRedirect() const { return m_ftpRedirect; }
   void Close() {}
 
   // One Content-Length value as we read it: decimal digits only, blanks around them
@@ -38,14 +42,17 @@ class HttpFile {
 
  private:
   HttpFile(std::optional<std::uint32_t> statusCode, std::optional<std::uint64_t> contentLength,
-           std::optional<std::uint64_t> rangeTotal, AnswerFacts facts)
+           std::optional<std::uint64_t> rangeTotal, AnswerFacts facts,
+           std::optional<std::string> ftpRedirect = std::nullopt)
       : m_statusCode(statusCode),
         m_contentLength(contentLength),
         m_rangeTotal(rangeTotal),
-        m_facts(std::move(facts)) {}
+        m_facts(std::move(facts)),
+        m_ftpRedirect(std::move(ftpRedirect)) {}
 
   std::optional<std::uint32_t> m_statusCode;
   std::optional<std::uint64_t> m_contentLength;
   std::optional<std::uint64_t> m_rangeTotal;
   AnswerFacts m_facts;
+  std::optional<std::string> m_ftpRedirect;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,7 +164,14 @@ CURL* InternetSession::PrepareTransfer() {
   return m_curl;
 }
 
-CURLcode InternetSession::Perform() {
+CURLcode InternetSession::PerformLogin() {
+  m_controlSocket = -1;
+  return Run(true);
+}
+
+CURLcode InternetSession::Perform() { return Run(false); }
+
+CURLcode InternetSession::Run(bool watchItsConnection) {
   if (IsCancelled()) return CURLE_ABORTED_BY_CALLBACK;
   if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_OK;
@@ -192,12 +200,28 @@ CURLcode InternetSession::Perform() {
     }
     // curl's own timers (connect, stall, accept) cut the wait shorter when they are
     // due; the cancel cuts it at once through curl_multi_wakeup.
+    // A server that closes the control connection after "150" may leave the data connection
+    // open and silent: curl would wait for the stall timeout. Its close wakes the wait; a
+    // control connection with a reply pending is left to curl (polling it would spin).
+    curl_waitfd control{};
+    const PeerState peer = ControlConnectionState(control.fd);
+    if (peer == PeerState::Closed) {
+      result = CURLE_RECV_ERROR;
+      break;
+    }
+    control.events = CURL_WAIT_POLLIN;
+    const unsigned watched = peer == PeerState::Quiet ? 1 : 0;
     const int wait = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 1000));
-    if (curl_multi_poll(m_multi, nullptr, 0, wait, nullptr) != CURLM_OK) {
+    if (curl_multi_poll(m_multi, &control, watched, wait, nullptr) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
   }
+  // curl finds the connection it keeps only while the handle is in the multi handle.
+  curl_socket_t kept = CURL_SOCKET_BAD;
+  if (watchItsConnection && result == CURLE_OK &&
+      curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &kept) == CURLE_OK && kept != CURL_SOCKET_BAD)
+    m_controlSocket = kept;
   curl_multi_remove_handle(m_multi, m_curl);
   // The progress callback ends a transfer at the deadline as curl's abort; say what it was.
   if (result == CURLE_ABORTED_BY_CALLBACK && !IsCancelled() && Clock::now() >= m_deadline)
@@ -218,12 +242,26 @@ std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, 
   if (range) curl_easy_setopt(curl, CURLOPT_RANGE, range);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, m_options.maxRedirects);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+  // A redirect to FTP is asked by our own FTP query (HttpFile::FtpRedirect), never by curl's.
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   // The GET ends at the head, but the server sends the body until the close: only
   // a small window keeps that from being megabytes on a fast link.
   curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &BoundReceiveBuffer);
-  return HttpFile::Open(*this, curl, address);
+  return HttpFile::Open(*this, curl, address, m_options.maxRedirects);
+}
+
+InternetSession::PeerState InternetSession::ControlConnectionState(int& pollable) {
+  std::lock_guard lock(m_socketsLock);
+  const auto known = m_sockets.find(m_controlSocket);
+  if (m_controlSocket < 0 || known == m_sockets.end()) return PeerState::Unwatched;
+  pollable = known->second;
+  char byte;
+  const ssize_t peeked = recv(known->second, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (peeked > 0) return PeerState::Talking;
+  if (peeked == 0) return PeerState::Closed;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return PeerState::Quiet;
+  return errno == EINTR ? PeerState::Talking : PeerState::Closed;
 }
 
 std::unique_ptr<FtpConnection> InternetSession::GetFtpConnection(const std::string& server,

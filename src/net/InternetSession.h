@@ -48,15 +48,25 @@ class InternetSession : private TransferCancel::Waiter {
   // Starts a transfer from a clean handle with the options every transfer shares.
   // Throws InternetException once the query's deadline has passed or it was cancelled.
   CURL* PrepareTransfer();
-  // Runs the prepared transfer to its end: done, failed, timed out or cancelled.
+  // Runs the prepared transfer to its end: done, failed, timed out or cancelled, or
+  // (CURLE_RECV_ERROR) the FTP control connection closed by the server.
   CURLcode Perform();
+  // Perform for an FTP login: the control connection it leaves open is watched from
+  // then on, so that the server's close ends a later transfer at once; curl itself
+  // reads nothing there before the data connection ends. Once curl closes that
+  // connection itself, nothing is watched.
+  CURLcode PerformLogin();
   bool IsCancelled() const;
 
  private:
   std::unique_ptr<HttpFile> OpenHttp(const std::string& address, const char* range);
+  CURLcode Run(bool watchItsConnection);
   void Wake() override;
   // Ends every socket curl still has open, so that nothing inside curl waits on one.
   void ShutDownSockets();
+  enum class PeerState { Unwatched, Quiet, Talking, Closed };
+  // What the watched control connection shows, without taking a byte from curl.
+  PeerState ControlConnectionState(int& pollable);
   static int OnProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   static curl_socket_t OpenSocket(void* session, curlsocktype purpose, curl_sockaddr* address);
   static int CloseSocket(void* session, curl_socket_t socket);
@@ -75,4 +85,5 @@ class InternetSession : private TransferCancel::Waiter {
   // callback, so its number may be gone or reused at any moment; the duplicate is closed
   // only by us, so ending a socket never touches a number curl may have let go.
   std::map<int, int> m_sockets;
+  int m_controlSocket = -1;  // curl's number, looked up in m_sockets
 };

@@ -50,12 +50,14 @@ class SizeQuery {
       m_session.Close();
       Show(kConnectionFailed);
     }
+    if (m_report.verdict == kFolder) return SizeQueryOutcome::Folder;
     return m_report.size ? SizeQueryOutcome::SizeShown : SizeQueryOutcome::NoSize;
   }
 
   void AskHttp(const std::string& address) {
     StartAsking();
     auto file = m_session.OpenURL(address);
+    if (const auto& ftpAddress = file->FtpRedirect()) return AskRedirectedFtp(*ftpAddress);
     Show(kConnected);
     const auto length = file->QueryInfoContentLength();
     const auto statusCode = file->QueryInfoStatusCode();
@@ -93,11 +95,31 @@ class SizeQuery {
 
   void AskFtp(const ParsedUrl& url) {
     StartAsking();
+    AskFtpServer(url);
+  }
+
+  // A web server that sends the query on to FTP is answered by our own FTP query, as
+  // if that address had been asked: the same listing, the same verdicts, no file data.
+  void AskRedirectedFtp(const std::string& address) {
+    const auto url = ParsedUrl::Parse(address);
+    if (!url || url->service != ServiceType::Ftp)
+      throw InternetException(CURLE_URL_MALFORMAT, "the redirect names no usable FTP address");
+    m_report.facts = AnswerFacts{};
+    m_report.facts.finalAddress = address;
+    AskFtpServer(*url);
+  }
+
+  void AskFtpServer(const ParsedUrl& url) {
     auto connection = m_session.GetFtpConnection(url.server, url.userName, url.password, url.port);
     Show(kConnected);
     const auto found = FtpFileFind(*connection).FindFile(url.objectPath);
     if (found.replyCode > 0) m_report.facts.replyCode = found.replyCode;
-    auto size = found.entry ? std::optional(found.entry->size) : std::nullopt;
+    if (found.folder) {
+      Show(kFolder);
+      connection->Close();
+      return;
+    }
+    auto size = found.entry ? found.entry->size : std::nullopt;
     if (!size && m_askSizeOtherWays) size = AskFtpSize(*connection, url.objectPath);
     if (size) {
       Show(kAnswerReceived);

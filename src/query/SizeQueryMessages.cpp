@@ -21,6 +21,7 @@ const std::string& BuiltInText(Id id) {
       {kAnswerReceived, "Ответ получен."},
       {kSizeQueryError, "Ошибка при запросе размера. Код ошибки: %d"},
       {kAskingAnotherWay, "Размер не сообщён. Запрос другим способом..."},
+      {kFolder, "Это папка, а не файл."},
   };
   return kBuiltIn.at(id);
 }

@@ -13,6 +13,7 @@ enum class SizeQueryOutcome {
   OtherService,  // neither http nor ftp: no request was made
   SizeShown,
   NoSize,        // the query ran and ended without a size
+  Folder,        // the address names a folder: no size, and not a failure to find one
 };
 
 // How one query ended, all in one place: what the status line and the size box were

@@ -3,11 +3,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <set>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "core/LanguageTable.h"
 #include "query/FileSizeFormat.h"
 #include "query/QuerySizeThread.h"
+#include "query/SizeQueryReport.h"
 #include "query/SizeQueryView.h"
 
 namespace {
@@ -53,10 +56,18 @@ class RecordingView : public SizeQueryView {
   const LanguageTable& LanguageTexts() const override { return m_texts; }
   InternetOptions ConnectionOptions() const override { return m_options; }
   bool AskSizeOtherWays() override { return m_askSizeOtherWays; }
+  void ReportQuery(const SizeQueryReport& report) override {
+    std::lock_guard lock(m_lock);
+    m_report = report;
+  }
 
   Events Recorded() {
     std::lock_guard lock(m_lock);
     return m_events;
+  }
+  SizeQueryReport Report() {
+    std::lock_guard lock(m_lock);
+    return m_report;
   }
   LanguageTable m_texts;
   // Cancels the query (from the query's own thread) when this status text is shown.
@@ -73,12 +84,15 @@ class RecordingView : public SizeQueryView {
   InternetOptions m_options;
   std::mutex m_lock;
   Events m_events;
+  SizeQueryReport m_report;
 };
 
 const std::string kConnecting = "status:Установка соединения...";
 const std::string kConnected = "status:Соединение установлено. Запрос размера...";
 const std::string kAnswer = "status:Ответ получен.";
 const std::string kConnectionFailed = "status:Ошибка соединения!";
+const std::string kFolder = "status:Это папка, а не файл.";
+const std::string kListingError = "status:Ошибка при запросе размера. Код ошибки: ";
 
 // What a query that reached the server shows: the opening steps, the verdict, the close.
 Events Asked(std::vector<std::string> verdict, bool connected = true) {
@@ -93,6 +107,7 @@ struct Outcome {
   SizeQueryOutcome outcome;
   Events events;
   std::chrono::milliseconds took;
+  SizeQueryReport report;
 };
 
 Outcome Query(const std::string& address, InternetOptions options = RecordingView::Quick(),
@@ -102,7 +117,7 @@ Outcome Query(const std::string& address, InternetOptions options = RecordingVie
   const auto start = std::chrono::steady_clock::now();
   const auto outcome = QuerySizeThread(view);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  return {outcome, view.Recorded(), took};
+  return {outcome, view.Recorded(), took, view.Report()};
 }
 
 // What a server wrote to its log.
@@ -139,6 +154,13 @@ TEST_F(HttpQuery, ChoosesTheVerdictFromTheFinalHead) {
        {kAnswer, "size:5 000 000 000"}, SizeQueryOutcome::SizeShown},
       {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
        {"status:Неизвестная ошибка! Код: 200."}, SizeQueryOutcome::NoSize},
+      // a transfer coding overrides any length, and a 204 has no content, whatever they say
+      {"chunked with a length", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 500\r\n\r\n",
+       {"status:Неизвестная ошибка! Код: 200."}, SizeQueryOutcome::NoSize},
+      {"a length, then chunked", "HTTP/1.1 200 OK\r\nContent-Length: 500\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+       {"status:Неизвестная ошибка! Код: 200."}, SizeQueryOutcome::NoSize},
+      {"204 with a length", "HTTP/1.1 204 No Content\r\nContent-Length: 500\r\n\r\n",
+       {"status:Неизвестная ошибка! Код: 204."}, SizeQueryOutcome::NoSize},
       // curl refuses an answer whose length is no number, as it would any broken head.
       {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: lots\r\n\r\n",
        {kConnectionFailed}, SizeQueryOutcome::NoSize},
@@ -225,6 +247,29 @@ TEST_F(HttpQuery, EachHeadKeepsItsOwnLength) {
   // (curl takes "HTTP/2-Odd" as a header name).
   const auto odd = Query(Raw("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nHTTP/2-Odd: x\r\n\r\n"));
   EXPECT_EQ(odd.events, Asked({kAnswer, "size:9"}));
+}
+
+// Last-Modified is an HTTP date, whose year has four digits: a later one is no date
+// (it could not be written as one either), nor is one curl cannot read.
+TEST_F(HttpQuery, ALastModifiedDateIsOneAnHttpDateCanTell) {
+  struct Case {
+    const char* date;
+    std::optional<std::int64_t> seconds;
+  };
+  const Case cases[] = {
+      {"Thu, 01 Jan 1970 00:00:00 GMT", 0},
+      {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
+      {"Fri, 31 Dec 9999 23:59:59 GMT", 253402300799},
+      {"Sat, 01 Jan 10000 00:00:00 GMT", std::nullopt},
+      {"Mon, 01 Jan 99999 00:00:00 GMT", std::nullopt},
+      {"yesterday", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto result =
+        Query(Raw(std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nLast-Modified: ") + c.date + "\r\n\r\n"));
+    EXPECT_EQ(result.events, Asked({kAnswer, "size:3"})) << c.date;
+    EXPECT_EQ(result.report.facts.lastModified, c.seconds) << c.date;
+  }
 }
 
 // Over HTTP an encoded control byte stays encoded on the wire: the address is asked.
@@ -502,7 +547,6 @@ TEST_F(FtpQuery, ShowsTheSizeOfTheListedEntry) {
       {Url("/hello.txt"), {kAnswer, "size:5"}},
       {Url("/big.iso"), {kAnswer, "size:5 000 000 000"}},
       {Url("/my%20file.txt"), {kAnswer, "size:6"}},
-      {Url("/sub"), {kAnswer, "size:1 500"}},  // a folder: its first entry
       {"ftp://bob:s%3Acret@127.0.0.1:" + port + "/hello.txt", {kAnswer, "size:5"}},
       {Url("/empty"), {"status:Ошибка при запросе размера. Код ошибки: 2"}},
       {Url("/missing"), {"status:Ошибка при запросе размера. Код ошибки: 550"}},
@@ -511,6 +555,56 @@ TEST_F(FtpQuery, ShowsTheSizeOfTheListedEntry) {
 }
 
 // ";type=i" (and a, d) picks curl's transfer type; it is no part of the path to list.
+// A folder has no size: not the size of its first entry, nor one asked another way.
+TEST_F(FtpQuery, AFolderGetsTheFolderVerdict) {
+  const std::string folder = MakeTempFolder();
+  const std::string log = folder + "/commands.log";
+  {
+    auto server = TestServer::Ftp(s_root, {"--log", log});
+    for (const char* path : {"/sub", "/sub/", "/", "/empty/"}) {
+      const auto result = Query(server->Url("ftp", path), RecordingView::Quick(), true);
+      EXPECT_EQ(result.events, Asked({kFolder})) << path;
+      EXPECT_EQ(result.outcome, SizeQueryOutcome::Folder) << path;
+      EXPECT_FALSE(result.report.size) << path;
+    }
+  }
+  EXPECT_EQ(FileText(log).find("SIZE"), std::string::npos) << FileText(log);
+  std::filesystem::remove_all(folder);
+}
+
+// vsftpd lists a folder's entries without "." and "..", a subfolder first when its name
+// sorts first; it is asked by the real absolute path.
+TEST(FtpFolderOnVsftpd, AFolderGetsTheFolderVerdictAndAFileItsSize) {
+  const std::string root = MakeTempFolder();
+  const std::string work = MakeTempFolder();
+  namespace fs = std::filesystem;
+  fs::create_directories(root + "/pub/a-sub");
+  std::ofstream(root + "/pub/b.bin") << std::string(1234, 'x');
+  fs::create_directories(root + "/files");
+  std::ofstream(root + "/files/c.bin") << std::string(77, 'x');
+  auto server = TestServer::Vsftpd(root, work);
+  struct Case {
+    std::string path;
+    std::vector<std::string> verdict;
+    SizeQueryOutcome outcome;
+  };
+  const Case cases[] = {
+      {root + "/pub", {kFolder}, SizeQueryOutcome::Folder},  // its first entry is a folder
+      {root + "/files", {kFolder}, SizeQueryOutcome::Folder},  // its first entry is a file
+      {root + "/pub/", {kFolder}, SizeQueryOutcome::Folder},
+      {root + "/pub/b.bin", {kAnswer, "size:1 234"}, SizeQueryOutcome::SizeShown},
+      {root + "/files/c.bin", {kAnswer, "size:77"}, SizeQueryOutcome::SizeShown},
+  };
+  for (const auto& c : cases) {
+    const auto result = Query(server->Url("ftp", c.path));
+    EXPECT_EQ(result.events, Asked(c.verdict)) << c.path;
+    EXPECT_EQ(result.outcome, c.outcome) << c.path;
+  }
+  server.reset();
+  fs::remove_all(root);
+  fs::remove_all(work);
+}
+
 TEST_F(FtpQuery, ATypeSuffixIsNotListed) {
   const std::string folder = MakeTempFolder();
   const std::string log = folder + "/commands.log";
@@ -550,22 +644,71 @@ TEST_F(FtpQuery, AWrongPasswordIsAConnectionFailure) {
   EXPECT_EQ(Query(address).events, Asked({kConnectionFailed}, false));
 }
 
+// The first entry of a listing in each server's form: the file itself gives its size;
+// a folder, or an entry named otherwise than the path (something inside a folder), is a
+// folder; a line that tells no size, or one without its line end, gives none.
 TEST(FtpListing, ReadsTheFirstEntryOfOtherServersListings) {
   const std::string root = MakeTempFolder();
+  const std::string noEntry = kListingError + "2";
+  const std::string noSizeFact = kListingError + "61";
   struct Case {
+    const char* path;
     const char* listing;
     std::vector<std::string> verdict;
   };
   const Case cases[] = {
-      {"01-16-02  11:14AM                 1234 file.txt\r\n01-16-02  11:14AM 99 b\r\n", {kAnswer, "size:1 234"}},
-      {"+i8388621.44468,m839956783,r,s10376,\tRFCEPLF\r\n", {kAnswer, "size:10 376"}},
-      {"total 8\r\n-rw-r--r-- 1 owner 77 Feb 29 2024 no-group.bin\r\n", {kAnswer, "size:77"}},
-      {"total 0\r\n", {"status:Ошибка при запросе размера. Код ошибки: 2"}},
+      // Unix, with and without the group column, a bare name or the path's folder with it
+      {"/no-group.bin", "total 8\r\n-rw-r--r-- 1 owner 77 Feb 29 2024 no-group.bin\r\n", {kAnswer, "size:77"}},
+      {"/pub/x", "-rw-r--r-- 1 u g 77 Feb 29 2024 pub/x\r\n", {kAnswer, "size:77"}},
+      {"/pub/x", "-rw-r--r-- 1 u g 77 Feb 29 2024 /pub/x\r\n", {kAnswer, "size:77"}},
+      {"/pub", "drwxr-xr-x 2 u g 4096 Mar 15 12:34 sub\r\n-rw-r--r-- 1 u g 5 Mar 15 12:34 a\r\n", {kFolder}},
+      {"/pub", "-rw-r--r-- 1 u g 77 Feb 29 2024 a.bin\r\n", {kFolder}},
+      {"/pub", "-rw-r--r-- 1 u g 77 Feb 29 2024 pub/a.bin\r\n", {kFolder}},
+      {"/pub/", "-rw-r--r-- 1 u g 77 Feb 29 2024 pub\r\n", {kFolder}},
+      // DOS/IIS
+      {"/file.txt", "01-16-02  11:14AM                 1234 file.txt\r\n01-16-02  11:14AM 99 b\r\n",
+       {kAnswer, "size:1 234"}},
+      {"/pub", "01-16-02  11:14AM       <DIR>          sub\r\n", {kFolder}},
+      {"/pub", "01-16-02  11:14AM                 1234 file.txt\r\n", {kFolder}},
+      // EPLF
+      {"/RFCEPLF", "+i8388621.44468,m839956783,r,s10376,\tRFCEPLF\r\n", {kAnswer, "size:10 376"}},
+      {"/pub", "+i8388621.29609,m824255902,/,\tsub\r\n", {kFolder}},
+      {"/pub", "+i8388621.44468,m839956783,r,s10376,\tRFCEPLF\r\n", {kFolder}},
+      {"/file.bin", "+m123,r,\tfile.bin\r\n", {noSizeFact}},
+      {"/name", "+\tname\r\n", {noSizeFact}},
+      // no entry, and lines whose line end never came
+      {"/x", "total 0\r\n", {noEntry}},
+      {"/x", "+i1,r,s99,\tx", {noEntry}},
+      {"/x", "+\tx", {noEntry}},
+      {"/x", "-rw-r--r-- 1 u g 77 Feb 29 2024 x", {noEntry}},
   };
+  const std::string listing = root + "/listing";
+  auto server = TestServer::Ftp(root, {"--canned-list", listing});
   for (const auto& c : cases) {
-    std::ofstream(root + "/listing", std::ios::binary | std::ios::trunc) << c.listing;
-    auto server = TestServer::Ftp(root, {"--canned-list", root + "/listing"});
-    EXPECT_EQ(Query(server->Url("ftp", "/x")).events, Asked(c.verdict)) << c.listing;
+    std::ofstream(listing, std::ios::binary | std::ios::trunc) << c.listing;
+    EXPECT_EQ(Query(server->Url("ftp", c.path)).events, Asked(c.verdict)) << c.path << " listing " << c.listing;
+  }
+  std::filesystem::remove_all(root);
+}
+
+// Bytes that are no listing and never end a line give no size, whatever they hold.
+TEST(FtpListing, BytesWithoutALineEndNeverGiveASize) {
+  const std::string root = MakeTempFolder();
+  const std::string listing = root + "/listing";
+  auto server = TestServer::Ftp(root, {"--canned-list", listing});
+  std::mt19937 random(26);
+  for (int run = 0; run < 12; ++run) {
+    // Half of them look like EPLF: "+", facts, a tab and a name.
+    std::string bytes = run % 2 ? "+" : "";
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 200; ++i) bytes += static_cast<char>(byte(random));
+    if (run % 2) bytes.insert(bytes.size() / 2, "\t");
+    // The test server sends a listing as text: a CR would go out as a line end.
+    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::ofstream(listing, std::ios::binary | std::ios::trunc) << bytes;
+    const auto result = Query(server->Url("ftp", "/x"));
+    EXPECT_EQ(result.events, Asked({kListingError + "2"})) << "run " << run;
+    EXPECT_FALSE(result.report.size) << "run " << run;
   }
   std::filesystem::remove_all(root);
 }
@@ -574,7 +717,6 @@ TEST(FtpListing, ReadsTheFirstEntryOfOtherServersListings) {
 // query with 1013, and the buttons come back. Short limits keep the test fast.
 TEST(FtpListing, AListingThatNeverEndsEndsTheQuery) {
   const std::string root = MakeTempFolder();
-  const std::string kListingError = "status:Ошибка при запросе размера. Код ошибки: ";
   struct Case {
     const char* mode;
     std::string verdict;
@@ -588,6 +730,9 @@ TEST(FtpListing, AListingThatNeverEndsEndsTheQuery) {
       {"endless-slow", kListingError + "28", 2500ms, 5s},
       // an active-mode server that says 150 and never connects: the stall timeout (2 s; curl: 12)
       {"never-connect", kListingError + "12", 1500ms, 4s},
+      // a server that says 150, opens the data connection, holds it silent and closes the
+      // control connection: at once, not at the stall timeout (curl: 56, receive failure)
+      {"close-after-150", kListingError + "56", 0ms, 1000ms},
   };
   for (const auto& c : cases) {
     auto server = TestServer::Ftp(root, {"--list-mode", c.mode});
@@ -599,12 +744,38 @@ TEST(FtpListing, AListingThatNeverEndsEndsTheQuery) {
   std::filesystem::remove_all(root);
 }
 
-// A web address that sends the client on to FTP: there is no HTTP status to read,
-// only the length the FTP server reports, and that length is shown.
-TEST_F(FtpQuery, AnHttpRedirectToFtpShowsTheFtpSize) {
+// A web address that sends the client on to FTP is asked as that FTP address would be:
+// in active mode, with LIST, never fetching the file; a folder there is a folder.
+TEST_F(FtpQuery, AnHttpRedirectToFtpIsAskedAsAnFtpAddress) {
+  const std::string folder = MakeTempFolder();
+  const std::string log = folder + "/commands.log";
+  auto ftp = TestServer::Ftp(s_root, {"--log", log});
   auto web = TestServer::Http();
-  const auto result = Query(web->Url("http", "/redirect/" + Base64Url(Url("/hello.txt"))));
-  EXPECT_EQ(result.events, Asked({kAnswer, "size:5"}));
+  struct Case {
+    std::string path;
+    std::vector<std::string> verdict;
+    SizeQueryOutcome outcome;
+  };
+  const Case cases[] = {
+      {"/big.iso", {kAnswer, "size:5 000 000 000"}, SizeQueryOutcome::SizeShown},
+      {"/my%20file.txt", {kAnswer, "size:6"}, SizeQueryOutcome::SizeShown},
+      {"/sub", {kFolder}, SizeQueryOutcome::Folder},
+      {"/missing", {kListingError + "550"}, SizeQueryOutcome::NoSize},
+  };
+  for (const auto& c : cases) {
+    const std::string target = ftp->Url("ftp", c.path);
+    const auto result = Query(web->Url("http", "/redirect/" + Base64Url(target)));
+    EXPECT_EQ(result.events, Asked(c.verdict)) << c.path;
+    EXPECT_EQ(result.outcome, c.outcome) << c.path;
+    EXPECT_EQ(result.report.facts.finalAddress, target) << c.path;
+  }
+  ftp.reset();
+  const std::string commands = FileText(log);
+  for (const char* listed : {"LIST /big.iso'", "LIST /my file.txt'", "LIST /sub'", "LIST /missing'"})
+    EXPECT_NE(commands.find(listed), std::string::npos) << listed << "\n" << commands;
+  EXPECT_NE(commands.find("EPRT"), std::string::npos) << commands;
+  for (const char* never : {"RETR", "PASV", "EPSV"}) EXPECT_EQ(commands.find(never), std::string::npos) << never;
+  std::filesystem::remove_all(folder);
 }
 
 namespace {
@@ -711,6 +882,7 @@ TEST(SizeAnotherWay, AnFtpServerIsAskedForTheSizeWhenTheListingHasNoEntry) {
   std::ofstream(root + "/x", std::ios::binary) << std::string(4242, 'x');
   std::ofstream(root + "/empty-listing", std::ios::binary) << "total 0\r\n";
   std::ofstream(root + "/listing", std::ios::binary) << "-rw-r--r-- 1 owner group 77 Feb 29 2024 x\r\n";
+  std::ofstream(root + "/eplf-listing", std::ios::binary) << "+m123,r,\tx\r\n";
   const std::string noEntry = "status:Ошибка при запросе размера. Код ошибки: 2";
   struct Case {
     const char* name;
@@ -719,10 +891,13 @@ TEST(SizeAnotherWay, AnFtpServerIsAskedForTheSizeWhenTheListingHasNoEntry) {
     bool asks;
     std::vector<std::string> verdict;
     bool sizeAsked;
+    int logins = 1;  // a listing cut at its first entry costs curl the connection
   };
   const Case cases[] = {
       {"no entry, SIZE answers", "/x", {"--canned-list", root + "/empty-listing"}, true,
        {kAnotherWay, kAnswer, "size:4 242"}, true},
+      {"an entry without a size fact, SIZE answers", "/x", {"--canned-list", root + "/eplf-listing"}, true,
+       {kAnotherWay, kAnswer, "size:4 242"}, true, 2},
       {"no entry, SIZE refused (550)", "/gone", {"--canned-list", root + "/empty-listing"}, true,
        {kAnotherWay, noEntry}, true},
       {"no entry, SIZE says junk", "/x", {"--canned-list", root + "/empty-listing", "--size-reply", "213 12abc"},
@@ -744,8 +919,10 @@ TEST(SizeAnotherWay, AnFtpServerIsAskedForTheSizeWhenTheListingHasNoEntry) {
     const std::string commands = FileText(log);
     EXPECT_EQ(commands.find("SIZE " + c.path) != std::string::npos, c.sizeAsked) << c.name << ": " << commands;
     if (c.sizeAsked) EXPECT_LT(commands.find("TYPE I"), commands.find("SIZE ")) << c.name;
-    // The same connection: one login only.
-    EXPECT_EQ(commands.find("USER"), commands.rfind("USER")) << c.name;
+    // The same connection where curl kept it: one login only.
+    int logins = 0;
+    for (auto at = commands.find("USER"); at != std::string::npos; at = commands.find("USER", at + 1)) ++logins;
+    EXPECT_EQ(logins, c.logins) << c.name;
   }
   std::filesystem::remove_all(root);
 }

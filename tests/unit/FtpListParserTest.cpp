@@ -6,7 +6,7 @@ TEST(FtpListParser, ReadsTheListingFormatsServersUse) {
   struct Case {
     const char* line;
     const char* name;
-    std::uint64_t size;
+    std::optional<std::uint64_t> size;
     bool isDirectory;
   };
   const Case cases[] = {
@@ -14,13 +14,20 @@ TEST(FtpListParser, ReadsTheListingFormatsServersUse) {
       {"-rw-r--r--   1 ftp ftp        1234 Jan  1  2020 my file.txt\r\n", "my file.txt", 1234, false},
       {"drwxr-xr-x   2 user group     4096 Mar 15 12:34 sub", "sub", 4096, true},
       {"-rw-r--r-- 1 owner 77 Feb 29 2024 no-group.bin", "no-group.bin", 77, false},
-      {"lrwxrwxrwx 1 u g 11 Apr  2 10:00 link -> target", "link -> target", 11, false},
+      {"lrwxrwxrwx 1 u g 11 Apr  2 10:00 link -> target", "link", 11, false},
+      {"lrwxrwxrwx 1 u g 11 Apr  2 10:00 a -> b -> c", "a", 11, false},
+      {"-rw-r--r-- 1 u g 11 Apr  2 10:00 not -> a link", "not -> a link", 11, false},
       {"-rw-r--r--   1 may      staff      42 May  5 01:02 owner-named-may", "owner-named-may", 42, false},
-      {"01-16-02  11:14AM       <DIR>          epsgroup", "epsgroup", 0, true},
+      {"01-16-02  11:14AM       <DIR>          epsgroup", "epsgroup", std::nullopt, true},
       {"01-16-2002  11:14PM                 1234 file name.txt", "file name.txt", 1234, false},
       {"12-31-99  23:59                 5000000000 huge", "huge", 5000000000ull, false},
       {"+i8388621.44468,m839956783,r,s10376,\tRFCEPLF", "RFCEPLF", 10376, false},
-      {"+i8388621.29609,m824255902,/,\tdev", "dev", 0, true},
+      {"+i8388621.29609,m824255902,/,\tdev", "dev", std::nullopt, true},
+      // EPLF facts are optional: without "s" the line tells no size, not a size of 0
+      {"+m123,r,\tfile.bin", "file.bin", std::nullopt, false},
+      {"+\tname", "name", std::nullopt, false},
+      {"+s,r,\tempty-size-fact", "empty-size-fact", std::nullopt, false},
+      {"+s0,r,\tzero", "zero", 0, false},
   };
   for (const auto& c : cases) {
     const auto entry = FtpListParser::ParseLine(c.line);
