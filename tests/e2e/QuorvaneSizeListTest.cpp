@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -418,16 +419,17 @@ TEST_F(QuorvaneSizeList, ASignalAsTheRunEndsNeverCrashesIt) {
       {"one address", {Http("/file/1")}},
       {"a list", {Http("/file/1"), Http("/file/2")}},
   };
-  // Two sweeps, the second between the first's moments: the window is a millisecond or less.
-  constexpr int kMoments = 80;
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(EndOfRunAfterSignal(c.arguments, std::chrono::microseconds(-1), 0), "exit 0") << c.name;
     const auto run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    for (int moment = 0; moment < kMoments; ++moment) {
+    // Two sweeps, the second between the first's moments, for the window is a millisecond
+    // or less; as many as about eight seconds hold (a sanitizer's run is far longer).
+    const int moments = 2 * static_cast<int>(std::clamp<std::int64_t>(std::chrono::seconds(4) / run, 4, 40));
+    for (int moment = 0; moment < moments; ++moment) {
       // From the start to well past the usual end, both signals in turn.
-      const int step = moment < kMoments / 2 ? 2 * moment : 2 * (moment - kMoments / 2) + 1;
-      const auto delay = run * 3 * step / (2 * kMoments);
+      const int step = moment < moments / 2 ? 2 * moment : 2 * (moment - moments / 2) + 1;
+      const auto delay = run * 3 * step / (2 * moments);
       const int signal = moment % 2 ? SIGTERM : SIGINT;
       const std::string ended = EndOfRunAfterSignal(c.arguments, delay, signal);
       const std::set<std::string> allowed = {"exit 0", "exit " + std::to_string(128 + signal),
