@@ -9,6 +9,10 @@
 
 #include "core/TrimBlanks.h"
 
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}
+
 int AddressLines::Open(const std::string& path) {
   if (path == "-") return STDIN_FILENO;
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -39,10 +43,7 @@ bool AddressLines::Fill() {
   }
 }
 
-bool AddressLines::IsSkipped(const std::string& line) {
-  if (line.starts_with('#')) return true;
-  return TrimBlanks(line).empty();
-}
+bool AddressLines::IsSkipped(const std::string& line) { return line.empty() || line.starts_with('#'); }
 
 std::optional<AddressLines::Line> AddressLines::Next() {
   while (true) {
@@ -67,7 +68,9 @@ std::optional<AddressLines::Line> AddressLines::Next() {
       }
     }
     if (!sawAnything && ended) return std::nullopt;
-    if (!line.overlong && line.address.ends_with('\r')) line.address.pop_back();
+    if (m_firstLine && line.address.starts_with(kByteOrderMark)) line.address.erase(0, kByteOrderMark.size());
+    m_firstLine = false;
+    if (!line.overlong) line.address = std::string(TrimBlanks(line.address));
     if (line.address.size() > kMaxLineBytes) {
       line.overlong = true;
       line.address.resize(kMaxLineBytes);

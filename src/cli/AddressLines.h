@@ -5,10 +5,11 @@
 #include <string>
 
 // The addresses of a list file, one a line, read as they come: a pipe or a FIFO
-// that stays open gives each line as soon as its end has arrived. Blank lines and
-// lines that begin with "#" are skipped, and a trailing CR is dropped. A line
-// longer than kMaxLineBytes is kept only as far as that bound and marked, so one
-// endless line cannot take the memory.
+// that stays open gives each line as soon as its end has arrived. What an editor
+// adds around an address is no part of it: a UTF-8 byte-order mark before the first
+// line, blanks (and the CR of a CR LF) before and after. Blank lines and lines that
+// then begin with "#" are skipped. A line longer than kMaxLineBytes is kept only as
+// far as that bound and marked, so one endless line cannot take the memory.
 class AddressLines {
  public:
   static constexpr std::size_t kMaxLineBytes = 64 * 1024;
@@ -38,6 +39,7 @@ class AddressLines {
   char m_buffer[16 * 1024];
   std::size_t m_begin = 0;
   std::size_t m_end = 0;
+  bool m_firstLine = true;
   bool m_ended = false;
   int m_readError = 0;
 };

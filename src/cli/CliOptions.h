@@ -43,10 +43,12 @@ struct CliOptions {
       "scheme); ADDRESS is the address as given, the rest of the line (cut -f3-). Up to\n"
       "--parallel addresses are asked at once; on a terminal, standard error shows how far\n"
       "the list has come.\n"
-      "  --input FILE     read addresses from FILE, one a line (\"-\": standard input); blank\n"
-      "                   lines and lines beginning with \"#\" are skipped; a line over 64 KiB\n"
-      "                   is a bad address\n"
-      "  --parallel N     ask at most N addresses at once, 1 to 256 (default 16)\n"
+      "  --input FILE     read addresses from FILE, one a line (\"-\": standard input); blanks\n"
+      "                   around a line and a byte-order mark before the first are dropped;\n"
+      "                   blank lines and lines beginning with \"#\" are skipped; a line over\n"
+      "                   64 KiB is a bad address\n"
+      "  --parallel N     ask at most N addresses at once, 1 to 256 (default 16); fewer when\n"
+      "                   the limit on open files leaves room for fewer\n"
       "  --json           one JSON object a line instead (also for one address): address,\n"
       "                   final_address, size, verdict, verdict_id, outcome (size, no-size,\n"
       "                   folder, bad-address, not-asked), status (HTTP status or FTP\n"
@@ -71,8 +73,9 @@ struct CliOptions {
       "  --               only addresses follow, even those that begin with \"-\"\n"
       "Exit status: 0 every address got a size, 1 at least one did not, 2 a bad command line\n"
       "or input file (or one address that is no address), 3 one address that is neither an\n"
-      "http nor an ftp one, nor an https one with --https (nothing is asked); 130 and 143\n"
-      "when SIGINT or SIGTERM ended the run.\n";
+      "http nor an ftp one, nor an https one with --https (nothing is asked); 4 standard\n"
+      "output could not be written (a full disk; a reader that went away, told only by the\n"
+      "status): a list stops there; 130 and 143 when SIGINT or SIGTERM ended the run.\n";
 
   // Nothing when the command line is wrong; then `complaints` gets the one line that
   // says why. A long option's value follows it as the next argument or after "=".

@@ -1,5 +1,6 @@
 #include "cli/CliSizeView.h"
 
+#include "cli/StandardOutput.h"
 #include "core/LanguageTable.h"
 #include "query/FileSizeFormat.h"
 
@@ -19,14 +20,18 @@ void CliSizeView::SetStatusText(const std::string& text) {
 
 // Emptying the size box has nothing to show in a terminal.
 void CliSizeView::SetSizeText(const std::string& text) {
-  if (!text.empty()) m_sizeOut << OneLine(text) << std::endl;
+  if (!text.empty()) WriteSize(OneLine(text));
 }
 
 void CliSizeView::ShowFileSize(std::uint64_t size) {
   if (m_human)
-    m_sizeOut << OneLine(FormatSizeInBothUnits(m_texts.Text(kSizeInBothUnitsId, kSizeInBothUnitsBuiltIn), size,
-                                               m_groupDigits))
-              << std::endl;
+    WriteSize(OneLine(FormatSizeInBothUnits(m_texts.Text(kSizeInBothUnitsId, kSizeInBothUnitsBuiltIn), size,
+                                            m_groupDigits)));
   else
-    m_sizeOut << FormatFileSize(size, m_groupDigits) << std::endl;
+    WriteSize(FormatFileSize(size, m_groupDigits));
+}
+
+// A failed write is the run's status, told once the query has ended.
+void CliSizeView::WriteSize(const std::string& text) const {
+  if (m_writesSize) StandardOutput::Write(text + '\n');
 }

@@ -10,10 +10,10 @@
 #include "query/SizeQueryView.h"
 
 // The size query's view in a terminal for one address: status texts go to one
-// stream, one line each, and the size to another.
+// stream, one line each, and the size (unless it is to be left out) to standard output.
 class CliSizeView : public SizeQueryView {
  public:
-  CliSizeView(const CliOptions& options, const LanguageTable& texts, std::ostream& statusOut, std::ostream& sizeOut)
+  CliSizeView(const CliOptions& options, const LanguageTable& texts, std::ostream& statusOut, bool writesSize)
       : m_address(options.addresses.at(0)),
         m_groupDigits(options.groupDigits),
         m_askHttps(options.askHttps),
@@ -21,7 +21,7 @@ class CliSizeView : public SizeQueryView {
         m_human(options.human),
         m_texts(texts),
         m_statusOut(statusOut),
-        m_sizeOut(sizeOut) {}
+        m_writesSize(writesSize) {}
 
   std::string ReadAddress() override { return m_address; }
   void SetStatusText(const std::string& text) override;
@@ -40,6 +40,8 @@ class CliSizeView : public SizeQueryView {
   static std::string OneLine(std::string text);
 
  private:
+  void WriteSize(const std::string& text) const;
+
   std::string m_address;
   bool m_groupDigits;
   bool m_askHttps;
@@ -47,6 +49,6 @@ class CliSizeView : public SizeQueryView {
   bool m_human;  // the size in binary units too
   const LanguageTable& m_texts;
   std::ostream& m_statusOut;
-  std::ostream& m_sizeOut;
+  bool m_writesSize;
   std::optional<SizeQueryReport> m_report;
 };

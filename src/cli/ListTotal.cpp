@@ -1,7 +1,6 @@
 #include "cli/ListTotal.h"
 
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "query/FileSizeFormat.h"
 
@@ -31,13 +30,9 @@ std::string ListTotal::TsvLine(bool human) const {
   return sum + '\t' + std::to_string(m_withoutSize) + "\ttotal";
 }
 
+// Written by hand: JSON's numbers have no bound of their own, but the library's stop at
+// 64 bits (beyond, a double would round the sum). Every field is a whole number.
 std::string ListTotal::JsonLine() const {
-  nlohmann::ordered_json line;
-  if (m_bytes <= std::numeric_limits<std::uint64_t>::max())
-    line["total"] = static_cast<std::uint64_t>(m_bytes);
-  else
-    line["total"] = static_cast<double>(m_bytes);
-  line["without_size"] = m_withoutSize;
-  line["addresses"] = m_addresses;
-  return line.dump();
+  return "{\"total\":" + ExactSum() + ",\"without_size\":" + std::to_string(m_withoutSize) +
+         ",\"addresses\":" + std::to_string(m_addresses) + "}";
 }

@@ -13,8 +13,7 @@ class ListTotal {
 
   // SUM<TAB>COUNT<TAB>total, like the last line of du -c.
   std::string TsvLine(bool human) const;
-  // {"total":SUM,"without_size":COUNT,"addresses":N}; a sum beyond 64 bits is a
-  // floating-point number there.
+  // {"total":SUM,"without_size":COUNT,"addresses":N}, the sum exact beyond 64 bits too.
   std::string JsonLine() const;
 
   bool AllHaveSizes() const { return m_withoutSize == 0; }

@@ -1,9 +1,8 @@
 #include "cli/SizeQueryBatch.h"
 
-#include <cstdio>
-
 #include "cli/ListLineFormat.h"
 #include "cli/ProgressLine.h"
+#include "cli/StandardOutput.h"
 #include "query/SizeQueryMessages.h"
 
 SizeQueryBatch::SizeQueryBatch(unsigned parallel, Format format, const LanguageTable& texts,
@@ -25,9 +24,10 @@ SizeQueryBatch::~SizeQueryBatch() {
     if (worker.joinable()) worker.join();
 }
 
-void SizeQueryBatch::Add(AddressLines::Line line) {
+bool SizeQueryBatch::Add(AddressLines::Line line) {
   std::unique_lock lock(m_lock);
-  m_linePrinted.wait(lock, [this] { return m_given - m_printed < m_parallel; });
+  m_linePrinted.wait(lock, [this] { return m_given - m_printed < m_parallel || m_outputLost; });
+  if (m_outputLost) return false;
   m_jobs.push_back({m_given++, std::move(line)});
   // A new worker only when no idle one is left for the job, up to `parallel` of them.
   if (m_jobs.size() > m_idleWorkers && m_workers.size() < m_parallel)
@@ -35,11 +35,13 @@ void SizeQueryBatch::Add(AddressLines::Line line) {
   else
     m_jobsChanged.notify_one();
   ShowProgress();
+  return true;
 }
 
 bool SizeQueryBatch::Finish() {
   std::unique_lock lock(m_lock);
-  m_linePrinted.wait(lock, [this] { return m_printed == m_given; });
+  m_linePrinted.wait(lock, [this] { return m_printed == m_given || m_outputLost; });
+  if (m_outputLost) return false;
   if (m_format.total) WriteLine(m_format.json ? m_total.JsonLine() : m_total.TsvLine(m_format.human));
   m_progress.Hide();
   return m_total.AllHaveSizes();
@@ -51,8 +53,13 @@ void SizeQueryBatch::Interrupt() {
   bool locked = false;
   for (int tries = 0; tries < 50 && !(locked = m_lock.try_lock()); ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  for (unsigned i = 0, made = m_viewCount.load(std::memory_order_acquire); i < made; ++i) m_views[i]->CancelQuery();
+  CancelEveryQuery();
   if (locked) m_progress.Hide();
+}
+
+// A view's cancel holds for every later query of its worker too.
+void SizeQueryBatch::CancelEveryQuery() {
+  for (unsigned i = 0, made = m_viewCount.load(std::memory_order_acquire); i < made; ++i) m_views[i]->CancelQuery();
 }
 
 void SizeQueryBatch::StartWorker() {
@@ -74,6 +81,7 @@ void SizeQueryBatch::Work(ListQueryView& view) {
     lock.unlock();
     SizeQueryReport report = Ask(view, job.line);
     lock.lock();
+    if (m_outputLost) continue;
     ++m_asked;
     if (!report.size) ++m_withoutSize;
     m_answered.emplace(job.number, Answer{std::move(job.line.address), std::move(report)});
@@ -93,7 +101,8 @@ SizeQueryReport SizeQueryBatch::Ask(ListQueryView& view, const AddressLines::Lin
 }
 
 void SizeQueryBatch::PrintReadyLines() {
-  for (auto next = m_answered.find(m_printed); next != m_answered.end(); next = m_answered.find(m_printed)) {
+  for (auto next = m_answered.find(m_printed); next != m_answered.end() && !m_outputLost;
+       next = m_answered.find(m_printed)) {
     const Answer& answer = next->second;
     WriteLine(m_format.json ? JsonLine(answer.address, answer.report)
                             : TsvLine(answer.address, answer.report, m_format.human));
@@ -105,13 +114,19 @@ void SizeQueryBatch::PrintReadyLines() {
 }
 
 // A whole line at once, flushed at once: a reader of a pipe gets it now, and an end
-// of the process in between never leaves half of one.
+// of the process in between never leaves half of one. An output that takes no more
+// lines ends the list: what is still asked or waits would be answered for nobody.
 void SizeQueryBatch::WriteLine(const std::string& line) {
   m_progress.Hide();
-  std::string whole = line + '\n';
-  std::fwrite(whole.data(), 1, whole.size(), stdout);
-  std::fflush(stdout);
-  m_progress.Restore();
+  if (StandardOutput::Write(line + '\n')) {
+    m_progress.Restore();
+    return;
+  }
+  m_outputLost = true;
+  m_jobs.clear();
+  CancelEveryQuery();
+  m_jobsChanged.notify_all();
+  m_linePrinted.notify_all();
 }
 
 void SizeQueryBatch::ShowProgress() { m_progress.Show(m_asked, m_given, m_withoutSize); }

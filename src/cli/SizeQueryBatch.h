@@ -25,6 +25,8 @@ class ProgressLine;
 // receive window) holds for each. An address holds its slot from the moment it is
 // given until its line is printed, so the addresses waiting to be asked and the answers
 // waiting for an earlier slow one are never more than `parallel`, however long the list.
+// A line that standard output refuses ends the list there: nothing more is asked or
+// written, and the transfers under way are cancelled.
 class SizeQueryBatch {
  public:
   struct Format {
@@ -40,9 +42,10 @@ class SizeQueryBatch {
   SizeQueryBatch& operator=(const SizeQueryBatch&) = delete;
 
   // Gives the next address; waits while `parallel` given ones are not yet printed.
-  void Add(AddressLines::Line line);
+  // False once the output is lost: the list has ended, give no more.
+  bool Add(AddressLines::Line line);
   // Waits until every given address is printed, then prints the total if asked for.
-  // True when every address got a size.
+  // True when every address got a size (and the output took every line).
   bool Finish();
   // For the end of the process from another thread: takes the output (so that no line is
   // cut and none follows; 50 ms at most), then cancels every transfer. Never gives it back.
@@ -63,6 +66,7 @@ class SizeQueryBatch {
   SizeQueryReport Ask(ListQueryView& view, const AddressLines::Line& line) const;
   void PrintReadyLines();
   void WriteLine(const std::string& line);
+  void CancelEveryQuery();
   void ShowProgress();
 
   const unsigned m_parallel;
@@ -82,6 +86,7 @@ class SizeQueryBatch {
   std::uint64_t m_withoutSize = 0;
   unsigned m_idleWorkers = 0;
   bool m_ending = false;
+  bool m_outputLost = false;
   // One view a worker, made under the lock and published through the count, so that the
   // stop thread can cancel them without the lock.
   std::unique_ptr<std::unique_ptr<ListQueryView>[]> m_views;

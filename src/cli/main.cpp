@@ -12,9 +12,11 @@
 #include "cli/AddressLines.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSizeView.h"
+#include "cli/DescriptorBudget.h"
 #include "cli/ListLineFormat.h"
 #include "cli/ProgressLine.h"
 #include "cli/SizeQueryBatch.h"
+#include "cli/StandardOutput.h"
 #include "cli/StopSignals.h"
 #include "cli/WindowLanguage.h"
 #include "core/LanguageTable.h"
@@ -44,22 +46,21 @@ std::ostream& Nowhere() {
 
 // One address: narrated step by step, answered as the size alone or as one JSON line.
 int AskOne(const CliOptions& options, const LanguageTable& texts) {
-  auto view = std::make_shared<CliSizeView>(options, texts, options.quiet ? Nowhere() : std::cerr,
-                                            options.json ? Nowhere() : std::cout);
-  StopSignals::Listen([view](int signal) {
+  auto view = std::make_shared<CliSizeView>(options, texts, options.quiet ? Nowhere() : std::cerr, !options.json);
+  const StopSignals::Handling stop([view](int signal) {
     view->CancelQuery();
     EndBySignal(signal);
   });
   const SizeQueryOutcome outcome = QuerySizeThread(*view);
-  if (options.json && view->Report()) std::cout << JsonLine(options.addresses.front(), *view->Report()) << std::endl;
+  if (options.json && view->Report()) StandardOutput::Write(JsonLine(options.addresses.front(), *view->Report()) + '\n');
   return ExitStatus(outcome);
 }
 
 int AskList(const CliOptions& options, const LanguageTable& texts) {
   ProgressLine progress(!options.quiet && isatty(STDERR_FILENO));
-  SizeQueryBatch batch(options.parallel, {options.json, options.human, options.total}, texts,
-                       {options.askHttps, options.askSizeOtherWays}, progress);
-  StopSignals::Listen([&batch](int signal) {
+  SizeQueryBatch batch(DescriptorBudget::Raise(options.parallel), {options.json, options.human, options.total},
+                       texts, {options.askHttps, options.askSizeOtherWays}, progress);
+  const StopSignals::Handling stop([&batch](int signal) {
     batch.Interrupt();
     EndBySignal(signal);
   });
@@ -68,11 +69,14 @@ int AskList(const CliOptions& options, const LanguageTable& texts) {
     if (!options.quiet) std::cerr << "quorvane-size: " << *options.inputFile << ": " << std::strerror(errno) << "\n";
     return 2;
   }
-  for (const auto& address : options.addresses) batch.Add({address, false});
+  bool goesOn = true;
+  for (const auto& address : options.addresses)
+    if (!(goesOn = batch.Add({address, false}))) break;
   int readError = 0;
-  if (input >= 0) {
+  if (input >= 0 && goesOn) {
     AddressLines lines(input);
-    while (auto line = lines.Next()) batch.Add(std::move(*line));
+    while (auto line = lines.Next())
+      if (!batch.Add(std::move(*line))) break;
     readError = lines.ReadError();
   }
   const bool allSized = batch.Finish();
@@ -83,22 +87,15 @@ int AskList(const CliOptions& options, const LanguageTable& texts) {
   return allSized ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const auto options = CliOptions::Parse(arguments, CliOptions::AsksQuiet(arguments) ? Nowhere() : std::cerr);
-  if (!options) return 2;
-  if (options->help) {
-    std::cout << CliOptions::kUsage;
+int Run(const CliOptions& options) {
+  if (options.help) {
+    StandardOutput::Write(CliOptions::kUsage);
     return 0;
   }
-  if (options->version) {
-    std::cout << "quorvane-size " << GetVersionText() << std::endl;
+  if (options.version) {
+    StandardOutput::Write("quorvane-size " + GetVersionText() + '\n');
     return 0;
   }
-  // Before any thread exists, so that every one of them leaves the two to the stop thread.
-  StopSignals::Block();
   // The user's character set, as the window has it through Qt: libcurl converts
   // an international host name (IDN) from the locale's encoding, and in the "C"
   // locale it cannot. Only the character set: numbers and texts stay as they are.
@@ -106,17 +103,41 @@ int main(int argc, char* argv[]) {
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return 1;
 
   LanguageTable texts;
-  const bool quiet = options->quiet;
+  const bool quiet = options.quiet;
   texts.SetMissingFileHandler([quiet](const std::string& message) {
     if (!quiet) std::cerr << CliSizeView::OneLine(message) << std::endl;
   });
-  if (options->languageFile) {
-    texts.LoadFromPath(*options->languageFile, false);
+  if (options.languageFile) {
+    texts.LoadFromPath(*options.languageFile, false);
   } else {
     WindowLanguage::Load(texts);
   }
 
-  const int status = options->IsList() ? AskList(*options, texts) : AskOne(*options, texts);
+  const int status = options.IsList() ? AskList(options, texts) : AskOne(options, texts);
   curl_global_cleanup();
   return status;
+}
+
+// An output that took not all it was given fails the run, whatever the queries found.
+// A reader that went away (EPIPE, with SIGPIPE ignored) is told nothing: it chose to
+// stop, as it does when SIGPIPE ends the run silently.
+int WithOutputChecked(int status, bool quiet) {
+  const int error = StandardOutput::Close();
+  if (error == 0) return status;
+  if (!quiet && error != EPIPE) std::cerr << "quorvane-size: write error: " << std::strerror(error) << std::endl;
+  return StandardOutput::kWriteErrorStatus;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // First of all, so that a signal during start-up, too, ends the run as any other
+  // does; every thread started later leaves the two to the stop thread.
+  StopSignals::Block();
+  StopSignals::Listen();
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const bool quiet = CliOptions::AsksQuiet(arguments);
+  const auto options = CliOptions::Parse(arguments, quiet ? Nowhere() : std::cerr);
+  if (!options) return 2;
+  return WithOutputChecked(Run(*options), quiet);
 }

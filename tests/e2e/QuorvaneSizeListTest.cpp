@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "QuorvaneSizeRun.h"
 #include "TestServers.h"
@@ -271,4 +276,166 @@ TEST_F(QuorvaneSizeList, ShowsProgressOnATerminalOnly) {
   const auto quiet = ChildProcess::Run({"script", "-qfec", command + " --quiet", "/dev/null"},
                                        std::chrono::seconds(60), {BuiltInTextsSettings()});
   EXPECT_EQ(quiet.out.find("asked"), std::string::npos) << quiet.out;
+}
+
+namespace {
+
+// Runs quorvane-size through sh, so that `script` can set up what the program inherits;
+// the program is "$0" there and its arguments "$@".
+ChildProcess::Result RunSizeInShell(const std::string& script, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"sh", "-c", script, QUORVANE_SIZE_EXE};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ChildProcess::Run(argv, std::chrono::seconds(60), {BuiltInTextsSettings()});
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// A full disk is no success: whatever was to be written, the run fails with status 4 and
+// one line that says why, and a list is not asked to its end for an output that is gone.
+TEST_F(QuorvaneSizeList, AWriteErrorOnStandardOutputFailsTheRun) {
+  const std::string full = "quorvane-size: write error: No space left on device\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string err;  // what standard error ends with
+  };
+  const Case cases[] = {
+      {"one address", {Http("/file/5")}, kAnswered + "\n" + full},
+      {"one address as JSON", {"--json", "--quiet", Http("/file/5")}, ""},
+      {"one address as JSON, told", {"--json", Http("/file/5")}, full},
+      {"a list whose second address would take a minute", {Http("/file/1"), Http("/file/1?delay=60")}, full},
+      {"a list as JSON with a total", {"--json", "--total", Http("/file/1")}, full},
+      {"a quiet list", {"--quiet", Http("/file/1"), Http("/file/2")}, ""},
+      {"the usage", {"--help"}, full},
+      {"the version", {"--version"}, full},
+  };
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = RunSizeInShell("exec \"$0\" \"$@\" > /dev/full", c.arguments);
+    EXPECT_EQ(result.exitStatus, 4) << c.name << ": " << result.err;
+    EXPECT_LT(SecondsSince(start), 20) << c.name;
+    EXPECT_TRUE(result.err.ends_with(c.err)) << c.name << ": " << result.err;
+    if (c.err.empty()) EXPECT_EQ(result.err, "") << c.name;
+    EXPECT_EQ(result.err.find(full), result.err.rfind(full)) << c.name << ": said more than once";
+  }
+}
+
+// With SIGPIPE ignored, as Python's subprocess and many service managers leave it, a
+// reader that goes away is seen as EPIPE: the list stops there, without a word, and
+// nothing more is asked.
+TEST_F(QuorvaneSizeList, AReaderThatGoesAwayStopsTheList) {
+  std::vector<std::string> arguments = {"--parallel", "4", Http("/file/1"), Http("/file/2")};
+  for (int i = 0; i < 40; ++i) arguments.push_back(Http("/file/" + std::to_string(i) + "?delay=1"));
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = RunSizeInShell("trap '' PIPE; { \"$0\" \"$@\"; echo \"status $?\" >&2; } | head -n 1", arguments);
+  EXPECT_EQ(result.out, "1\t" + kAnswered + "\t" + Http("/file/1") + "\n");
+  EXPECT_EQ(result.err, "status 4\n");
+  // Asked to its end, the list takes ten seconds; stopped at the first EPIPE, a second.
+  EXPECT_LT(SecondsSince(start), 5);
+}
+
+// Debian's default soft limit is 1 024 descriptors and a query holds several: the limit is
+// raised as far as the hard one allows, what runs at once is sized to what there is, and
+// no address loses its answer for want of a descriptor.
+TEST_F(QuorvaneSizeList, TheDescriptorLimitCostsNoAnswer) {
+  std::vector<std::string> addresses;
+  for (int i = 0; i < 256; ++i) addresses.push_back(Http("/file/" + std::to_string(i) + "?delay=1"));
+  const std::string list = WriteList(m_folder, addresses);
+  struct Case {
+    const char* name;
+    const char* limits;
+    double atMostSeconds;  // a second a round of queries
+  };
+  const Case cases[] = {
+      {"soft and hard 1024: fewer at once", "--nofile=1024:1024", 30},
+      {"soft 1024, hard 4096: raised, all at once", "--nofile=1024:4096", 3},
+  };
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = ChildProcess::Run(
+        {"prlimit", c.limits, "--", QUORVANE_SIZE_EXE, "--parallel", "256", "--input", list},
+        std::chrono::seconds(60), {BuiltInTextsSettings()});
+    const double took = SecondsSince(start);
+    EXPECT_EQ(result.exitStatus, 0) << c.name << ": " << result.err;
+    EXPECT_EQ(result.err, "") << c.name;
+    const auto lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), addresses.size()) << c.name;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i], std::to_string(i) + "\t" + kAnswered + "\t" + addresses[i]) << c.name;
+    EXPECT_LT(took, c.atMostSeconds) << c.name;
+  }
+}
+
+namespace {
+
+// Starts quorvane-size with nothing to read and its output thrown away, sends `signal`
+// after `delay` (none when it is negative) and tells how the process ended.
+std::string EndOfRunAfterSignal(const std::vector<std::string>& arguments, std::chrono::microseconds delay,
+                                int signal) {
+  std::vector<std::string> argv = {QUORVANE_SIZE_EXE};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> args;
+  for (auto& argument : argv) args.push_back(argument.data());
+  args.push_back(nullptr);
+  std::vector<std::string> environment = {BuiltInTextsSettings()};
+  for (char** entry = environ; *entry; ++entry)
+    if (!std::string_view(*entry).starts_with("XDG_CONFIG_HOME=")) environment.push_back(*entry);
+  std::vector<char*> env;
+  for (auto& entry : environment) env.push_back(entry.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int descriptor : {0, 1, 2})
+    posix_spawn_file_actions_addopen(&actions, descriptor, "/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY, 0);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return "not started";
+  if (delay.count() >= 0) {
+    std::this_thread::sleep_for(delay);
+    kill(pid, signal);  // a process that has ended is still there, unreaped, to take it
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  return "signal " + std::to_string(WTERMSIG(status));
+}
+
+}  // namespace
+
+// A signal at any moment of a short run's end (the last line written, libcurl cleaned up,
+// the process going) ends it with its own status, with the signal's, or by the signal
+// itself; never with a crash.
+TEST_F(QuorvaneSizeList, ASignalAsTheRunEndsNeverCrashesIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"one address", {Http("/file/1")}},
+      {"a list", {Http("/file/1"), Http("/file/2")}},
+  };
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(EndOfRunAfterSignal(c.arguments, std::chrono::microseconds(-1), 0), "exit 0") << c.name;
+    const auto run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    // Two sweeps, the second between the first's moments, for the window is a millisecond
+    // or less; as many as about eight seconds hold (a sanitizer's run is far longer).
+    const int moments = 2 * static_cast<int>(std::clamp<std::int64_t>(std::chrono::seconds(4) / run, 4, 40));
+    for (int moment = 0; moment < moments; ++moment) {
+      // From the start to well past the usual end, both signals in turn.
+      const int step = moment < moments / 2 ? 2 * moment : 2 * (moment - moments / 2) + 1;
+      const auto delay = run * 3 * step / (2 * moments);
+      const int signal = moment % 2 ? SIGTERM : SIGINT;
+      const std::string ended = EndOfRunAfterSignal(c.arguments, delay, signal);
+      const std::set<std::string> allowed = {"exit 0", "exit " + std::to_string(128 + signal),
+                                             "signal " + std::to_string(signal)};
+      EXPECT_TRUE(allowed.contains(ended)) << c.name << ", signal " << signal << " after " << delay.count()
+                                           << " µs: " << ended;
+    }
+  }
 }

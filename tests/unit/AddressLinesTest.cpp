@@ -35,7 +35,7 @@ const std::size_t kMax = AddressLines::kMaxLineBytes;
 
 }  // namespace
 
-TEST(AddressLines, SkipsBlankAndCommentLinesAndDropsTheCarriageReturn) {
+TEST(AddressLines, SkipsBlankAndCommentLinesAndDropsWhatSurroundsAnAddress) {
   struct Case {
     const char* name;
     std::string input;
@@ -46,8 +46,12 @@ TEST(AddressLines, SkipsBlankAndCommentLinesAndDropsTheCarriageReturn) {
       {"only blank and comment lines", "\n  \n\t\n# a comment\r\n#\n", {}},
       {"a last line without its end", "a\nb", {"a", "b"}},
       {"CR LF ends a line; a lone CR inside stays", "a\r\nb\rc\r\n", {"a", "b\rc"}},
-      {"only a leading # makes a comment", " #a\n#b\n", {" #a"}},
-      {"blanks around an address are the address's", " a \n", {" a "}},
+      {"a # after blanks makes a comment too; one inside does not", " \t#a\n#b\nc#d\n", {"c#d"}},
+      {"blanks around an address are dropped, those inside kept", " \ta b\t \r\n", {"a b"}},
+      {"a byte-order mark before the first line", "\xEF\xBB\xBF" "a\nb\n", {"a", "b"}},
+      {"a byte-order mark before a first comment", "\xEF\xBB\xBF# list\na\n", {"a"}},
+      {"a byte-order mark before blanks", "\xEF\xBB\xBF  a\n", {"a"}},
+      {"a byte-order mark only at the very start", "a\n\xEF\xBB\xBF" "b\n", {"a", "\xEF\xBB\xBF" "b"}},
       {"a NUL byte is part of the line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
       {"a blank last line without its end", "a\n \t", {"a"}},
   };

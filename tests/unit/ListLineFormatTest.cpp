@@ -101,10 +101,9 @@ TEST(ListTotal, AddsUpExactlyBeyondSixtyFourBits) {
   EXPECT_FALSE(total.AllHaveSizes());
   EXPECT_EQ(total.TsvLine(false), "36893488147419103232\t1\ttotal");  // 2^65
   EXPECT_EQ(total.TsvLine(true), "16.0 EiB\t1\ttotal");
-  const auto json = nlohmann::json::parse(total.JsonLine());
-  EXPECT_DOUBLE_EQ(json["total"].get<double>(), 36893488147419103232.0);
-  EXPECT_EQ(json["without_size"], 1);
-  EXPECT_EQ(json["addresses"], 4);
+  // As JSON too, to the last digit: no float rounded to 3.6893488147419103e+19.
+  EXPECT_EQ(total.JsonLine(), "{\"total\":36893488147419103232,\"without_size\":1,\"addresses\":4}");
+  EXPECT_TRUE(nlohmann::json::accept(total.JsonLine()));
 
   ListTotal small;
   small.Add(Sized(5000000000));
