@@ -63,6 +63,7 @@ int CMainApp::InitInstance() {
   dialog.exec();
 
   // A cancelled query ends at once; the wait only guards against one stuck in the system.
-  m_queriesEnded = dialog.QueryLink()->WaitUntilIdle(3s);
-  return 0;
+  m_queriesEnded = dialog.WaitUntilQueriesEnd(3s);
+  // What the user set is lost when the last save failed: a script or session manager sees it.
+  return dialog.SettingsSavedAtClose() ? 0 : 1;
 }

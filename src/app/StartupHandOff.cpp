@@ -26,6 +26,12 @@ std::optional<int> HandOffBeforeTheWindow(const std::optional<std::string>& star
     case HandOffResult::NoAnswer:
       std::fprintf(stderr, "%s: the running copy did not answer; nothing was handed over.\n", ProgramTitle().c_str());
       return 1;
+    case HandOffResult::ClosedUnanswered:
+      std::fprintf(stderr,
+                   "%s: the running copy closed the connection without an answer each time it was tried for %d s; "
+                   "nothing was handed over.\n",
+                   ProgramTitle().c_str(), kHandOffTimeoutMs / 1000);
+      return 1;
     case HandOffResult::NoRunningCopy:
       break;
   }

@@ -19,4 +19,6 @@ class ProfileStore {
                                   const std::string& value) = 0;
   // False when what was written could not be stored.
   virtual bool Commit() = 0;
+  // Why the last Commit failed, naming where it stores; empty when it did not fail.
+  virtual std::string CommitProblem() const { return {}; }
 };

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "core/ProductVersion.h"
@@ -19,13 +20,20 @@ namespace fs = std::filesystem;
 namespace {
 
 // The document of the file at `path`, or nothing when the file is not one to read (nor,
-// therefore, to write over). An absent file is an empty document.
-std::optional<SettingsDocument> ReadDocument(const std::string& path) {
-  if (path.empty()) return std::nullopt;
+// therefore, to write over); `problem` (if given) then says why. An absent file is an empty
+// document.
+std::optional<SettingsDocument> ReadDocument(const std::string& path, std::string* problem = nullptr) {
+  auto fail = [problem](std::string why) {
+    if (problem) *problem = std::move(why);
+    return std::nullopt;
+  };
+  if (path.empty()) return fail("no configuration folder is known (neither XDG_CONFIG_HOME nor HOME is set)");
   std::string bytes;
   const SmallFileRead read = SmallFile::Read(path, SettingsFile::kMaxFileBytes, bytes);
   if (read.status == SmallFileStatus::CannotOpen && read.error == ENOENT) return SettingsDocument();
-  if (read.status != SmallFileStatus::Read) return std::nullopt;
+  if (read.status == SmallFileStatus::CannotOpen) return fail(path + ": " + std::strerror(read.error));
+  if (read.status != SmallFileStatus::Read)
+    return fail(path + ": not a regular file of at most 1 MiB, so it is not written over");
   return SettingsDocument::Parse(bytes);
 }
 
@@ -41,37 +49,40 @@ bool WriteAll(int descriptor, const std::string& bytes) {
 }
 
 // Writes `bytes` to a new file beside `path` and renames it over `path`: whoever reads the
-// file meanwhile, or after a failure, finds the old one whole.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
+// file meanwhile, or after a failure, finds the old one whole. Returns why it failed, or
+// nothing.
+std::optional<std::string> ReplaceFile(const std::string& path, const std::string& bytes) {
   std::error_code error;
   fs::path target = path;
   // A settings file that is a link to one kept elsewhere stays there, and stays a link.
   if (fs::is_symlink(target, error)) {
     const fs::path real = fs::weakly_canonical(target, error);
-    if (error) return false;
+    if (error) return path + ": " + error.message();
     target = real;
   }
   fs::create_directories(target.parent_path(), error);
-  if (error) return false;
+  if (error) return target.parent_path().string() + ": " + error.message();
   std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) return false;
-  bool written;
+  if (descriptor < 0) return temporary + ": " + std::strerror(errno);
+  int failure = 0;
   {
     const UniqueDescriptor file(descriptor);
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) ::fchmod(file.Get(), old.st_mode & 07777);
-    written = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
+    errno = 0;
+    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0) failure = errno ? errno : EIO;
   }
-  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+  if (failure) {
     ::unlink(temporary.c_str());
-    return false;
+    return target.string() + ": " + std::strerror(failure);
   }
   // The rename itself is on the disk only once the folder is.
   if (const UniqueDescriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       folder.IsOpen())
     ::fsync(folder.Get());
-  return true;
+  return std::nullopt;
 }
 
 // The user's configuration folder; empty when it cannot be told. A relative
@@ -124,13 +135,21 @@ void SettingsFile::WriteProfileString(const std::string& section, const std::str
 }
 
 bool SettingsFile::Commit() {
+  m_problem.clear();
   if (m_written.empty()) return true;
-  auto document = ReadDocument(m_path);
+  auto document = ReadDocument(m_path, &m_problem);
   if (!document) return false;
   for (const Written& written : m_written) document->SetRawValue(written.section, written.entry, written.raw);
   const std::string text = document->Format();
   // A file over the bound would read as the defaults.
-  if (text.size() > kMaxFileBytes || !ReplaceFile(m_path, text)) return false;
+  if (text.size() > kMaxFileBytes) {
+    m_problem = m_path + ": it would grow beyond 1 MiB, so it is not written over";
+    return false;
+  }
+  if (auto problem = ReplaceFile(m_path, text)) {
+    m_problem = std::move(*problem);
+    return false;
+  }
   m_document = std::move(*document);
   m_written.clear();
   return true;

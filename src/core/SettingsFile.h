@@ -38,6 +38,7 @@ class SettingsFile final : public ProfileStore {
   // not one to write over, is too large with them, or cannot be written; the old file then
   // stands as it was, and the values stay to be committed.
   bool Commit() override;
+  std::string CommitProblem() const override { return m_problem; }
 
   // A stored number as a 32-bit value: blanks around it allowed, "4294967295" is -1 like
   // "-1"; anything else is none.
@@ -53,4 +54,5 @@ class SettingsFile final : public ProfileStore {
   std::string m_path;
   SettingsDocument m_document;
   std::vector<Written> m_written;  // since the last commit
+  std::string m_problem;           // why the last commit failed
 };

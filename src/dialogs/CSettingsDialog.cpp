@@ -10,6 +10,7 @@
 
 #include "core/ProfileStore.h"
 #include "core/ProgramSettings.h"
+#include "core/UnsavedSettings.h"
 #include "localisation/DialogUnits.h"
 #include "localisation/LocalizedTexts.h"
 
@@ -104,7 +105,8 @@ void CSettingsDialog::OnInitDialog(const QString& languageFolder) {
   ApplyLanguage(SettingsTextTable);
   const QStringList entries = LanguageEntries(languageFolder);
   LanguageList->addItems(entries);
-  LanguageList->setCurrentIndex(SelectedEntry(entries, QString::fromStdString(m_settings.LanguageFile)));
+  m_shownLanguage = SelectedEntry(entries, QString::fromStdString(m_settings.LanguageFile));
+  LanguageList->setCurrentIndex(m_shownLanguage);
   LayOutControls();
 }
 
@@ -143,9 +145,10 @@ void CSettingsDialog::LayOutControls() {
 
 QStringList CSettingsDialog::LanguageEntries(const QString& folder) {
   QStringList entries = {BuiltInLanguageEntry};
-  // Whatever matches the pattern is listed, folders included, as the user named it.
+  // Whatever matches the pattern is listed, folders included, as the user named it; all of
+  // them, since a list cut short before sorting may leave out the very file in use.
   QDirIterator names(folder, {"*.lng"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (names.hasNext() && entries.size() <= kMaxLanguageEntries) {
+  while (names.hasNext()) {
     names.next();
     entries.push_back(names.fileName());
   }
@@ -168,8 +171,12 @@ void CSettingsDialog::accept() {
   m_settings.SaveWindowPos = m_checkSaveWindowPos->isChecked();
   m_settings.AskHttps = m_checkAskHttps->isChecked();
   m_settings.AskSizeOtherWays = m_checkAskSizeOtherWays->isChecked();
-  const QString chosen = LanguageList->currentText();
-  m_settings.LanguageFile = chosen == BuiltInLanguageEntry ? "<main>" : chosen.toStdString();
-  m_settings.Save(m_profile);
+  // Only a language the user picked replaces the stored one: a stored file the list does not
+  // show (gone, or never there) stays as it was rather than becoming the first entry.
+  if (LanguageList->currentIndex() != m_shownLanguage) {
+    const QString chosen = LanguageList->currentText();
+    m_settings.LanguageFile = chosen == BuiltInLanguageEntry ? "<main>" : chosen.toStdString();
+  }
+  if (!m_settings.Save(m_profile)) SayUnsavedSettings(m_profile);
   CLocalizedDialog::accept();
 }

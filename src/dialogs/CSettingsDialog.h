@@ -35,8 +35,6 @@ class CSettingsDialog : public CLocalizedDialog {
   static const ControlTextEntry SettingsTextTable[];
   // Stands for the built-in texts; stored as "<main>".
   static constexpr const char* BuiltInLanguageEntry = "<main> (Russian)";
-  // A folder with more names than this is listed only this far: no language folder needs it.
-  static constexpr int kMaxLanguageEntries = 4096;
 
   // The language list shows the files of `texts`' language folder.
   CSettingsDialog(ProgramSettings& settings, ProfileStore& profile, const LocalizedTexts& texts,
@@ -71,4 +69,5 @@ class CSettingsDialog : public CLocalizedDialog {
   QLabel* m_labelLanguage;
   QPushButton* m_btnOk;
   QPushButton* m_btnCancel;
+  int m_shownLanguage = 0;  // the entry the list showed at opening
 };

@@ -12,7 +12,7 @@
 class ChannelClaim {
  public:
   // At most as many connections wait to be accepted; more wait in connect (bounded there).
-  static constexpr int kListenBacklog = 50;
+  static constexpr int kListenBacklog = 256;
 
   // Nothing when another copy holds the channel or no private folder can be had. A socket
   // left by a copy that was killed is replaced; a live owner's is never touched.

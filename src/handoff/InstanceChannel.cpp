@@ -16,6 +16,7 @@ InstanceChannel::~InstanceChannel() { Close(); }
 bool InstanceChannel::Serve(ChannelClaim claim) {
   if (m_server) return false;
   auto* server = new QLocalServer(this);
+  // Beyond what is served, Qt stops accepting and senders wait in the listen queue.
   server->setMaxPendingConnections(kMaxConnections);
   const int listener = claim.TakeListener();
   if (!server->listen(listener)) {
@@ -43,16 +44,14 @@ void InstanceChannel::Close() {
 }
 
 void InstanceChannel::OnNewConnection() {
-  while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-    if (m_connections >= kMaxConnections) {
-      qCInfo(lcHandOff) << "too many hand-offs at once; one is dropped";
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
+  while (m_server && m_connections < kMaxConnections && m_server->hasPendingConnections()) {
+    QLocalSocket* socket = m_server->nextPendingConnection();
     ++m_connections;
     auto* connection = new InstanceConnection(socket, kClientTimeoutMs, this);
     connect(connection, &InstanceConnection::Notified, this, &InstanceChannel::Notified);
-    connect(connection, &QObject::destroyed, this, [this] { --m_connections; });
+    connect(connection, &QObject::destroyed, this, [this] {
+      --m_connections;
+      OnNewConnection();
+    });
   }
 }

@@ -16,7 +16,9 @@
 class InstanceChannel : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kMaxConnections = 8;
+  // Served at once; more senders wait their turn in the queue, never dropped. Each connection
+  // is bounded by kClientTimeoutMs, so the queue moves even when it is flooded.
+  static constexpr int kMaxConnections = 256;
   static constexpr int kClientTimeoutMs = 3000;
 
   explicit InstanceChannel(QObject* parent = nullptr);
@@ -34,6 +36,7 @@ class InstanceChannel : public QObject {
   void Notified(std::optional<QByteArray> message);
 
  private:
+  // Takes the waiting connections as far as there is room.
   void OnNewConnection();
 
   QString m_path;

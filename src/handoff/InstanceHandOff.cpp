@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "core/UniqueDescriptor.h"
 #include "handoff/HandOffWire.h"
@@ -18,6 +19,8 @@ using namespace HandOffWire;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+constexpr int kRetryPauseMs = 50;
 
 std::string Frames(const std::optional<std::string>& address) {
   std::string frames;
@@ -59,29 +62,25 @@ bool Connect(const UniqueDescriptor& socket, const std::string& path, Clock::tim
   return true;
 }
 
-}  // namespace
+// One connection's exchange: the frames out, one reply byte back.
+struct Exchange {
+  enum class End { Replied, Closed, TimedOut } end;
+  char reply = 0;
+};
 
-HandOffResult HandOffToRunningCopy(const std::optional<std::string>& address, int timeoutMs) {
-  const auto connectDeadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  const std::string path = InstanceChannelPath();
-  if (path.empty()) return HandOffResult::NoRunningCopy;
-  const UniqueDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!Connect(socket, path, connectDeadline)) return HandOffResult::NoRunningCopy;
-
+Exchange ExchangeFrames(const UniqueDescriptor& socket, const std::string& frames, Clock::time_point deadline) {
   // The answer may come before a long message is written out: the receiver does not
   // read what it will not take, so the reply is watched for while writing.
-  const std::string frames = Frames(address);
   std::size_t written = 0;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (int left = timeoutMs; left > 0; left = MillisecondsLeft(deadline)) {
+  for (int left = MillisecondsLeft(deadline); left > 0; left = MillisecondsLeft(deadline)) {
     pollfd wait{socket.Get(), static_cast<short>(POLLIN | (written < frames.size() ? POLLOUT : 0)), 0};
     const int ready = poll(&wait, 1, left);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     if (wait.revents & (POLLIN | POLLHUP | POLLERR)) {
       char reply = 0;
-      if (recv(socket.Get(), &reply, 1, MSG_DONTWAIT) == 1) return ResultOf(reply);
-      if (!(wait.revents & POLLOUT)) break;  // closed without an answer
+      if (recv(socket.Get(), &reply, 1, MSG_DONTWAIT) == 1) return {Exchange::End::Replied, reply};
+      if (!(wait.revents & POLLOUT)) return {Exchange::End::Closed};
     }
     if (wait.revents & POLLOUT) {
       const ssize_t sent = send(socket.Get(), frames.data() + written, frames.size() - written,
@@ -90,5 +89,31 @@ HandOffResult HandOffToRunningCopy(const std::optional<std::string>& address, in
       else if (sent < 0 && errno != EAGAIN && errno != EINTR) written = frames.size();  // a reply may still wait
     }
   }
-  return HandOffResult::NoAnswer;
+  return {Exchange::End::TimedOut};
+}
+
+}  // namespace
+
+HandOffResult HandOffToRunningCopy(const std::optional<std::string>& address, int timeoutMs) {
+  const auto connectDeadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const std::string path = InstanceChannelPath();
+  if (path.empty()) return HandOffResult::NoRunningCopy;
+  const std::string frames = Frames(address);
+  std::optional<Clock::time_point> deadline;
+  bool closedBefore = false;
+  while (true) {
+    const UniqueDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // After a close without an answer, a channel that is gone means the running copy has
+    // gone (or is closing): this copy then runs its own window, and the address is not lost.
+    if (!Connect(socket, path, closedBefore ? *deadline : connectDeadline)) return HandOffResult::NoRunningCopy;
+    if (!deadline) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Exchange exchange = ExchangeFrames(socket, frames, *deadline);
+    if (exchange.end == Exchange::End::Replied) return ResultOf(exchange.reply);
+    if (exchange.end == Exchange::End::TimedOut) return HandOffResult::NoAnswer;
+    // Closed without a word: a copy that was too busy to take it, or was going. Once more,
+    // after a pause that keeps a copy that closes every connection from being hammered.
+    closedBefore = true;
+    if (MillisecondsLeft(*deadline) <= kRetryPauseMs) return HandOffResult::ClosedUnanswered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
+  }
 }

@@ -23,6 +23,7 @@
 
 #include "core/ProfileStore.h"
 #include "core/ProgramSettings.h"
+#include "core/UnsavedSettings.h"
 #include "core/VersionText.h"
 #include "dialogs/CSettingsDialog.h"
 #include "localisation/DialogUnits.h"
@@ -45,6 +46,10 @@ namespace {
 // Window size and control places in dialog units, as the window was designed.
 constexpr int kDialogWidth = 200;
 constexpr int kDialogHeight = 67;
+
+// How long the clipboard must stay unchanged before a copy is read: far below what a user
+// notices, far above the gaps between the changes of a program that floods it.
+constexpr int kClipboardSettleMs = 50;
 
 // The icons' pixels are compiled in: no PNG is decoded and no image-format plugin is looked
 // for at the start. The application icon gets the sizes the screen's scale calls for; its
@@ -130,6 +135,11 @@ void CMainDialog::CreateControls() {
   connect(m_btnSettings, &QPushButton::clicked, this, &CMainDialog::OnSettings);
   // X11 tells of every change of the CLIPBOARD selection, also while this window is inactive.
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainDialog::OnDrawClipboard);
+  m_clipboardSettled.setSingleShot(true);
+  m_clipboardSettled.setInterval(kClipboardSettleMs);
+  connect(&m_clipboardSettled, &QTimer::timeout, this, [this] {
+    if (isVisible()) TakeURLFromClipboard(false);
+  });
   connect(m_checkTopmost, &QCheckBox::clicked, this, &CMainDialog::OnTopmost);
 }
 
@@ -232,7 +242,7 @@ void CMainDialog::OnTopmost() {
   const bool topmost = m_checkTopmost->isChecked();
   PutInTopmostBand(topmost);
   m_settings.TopmostWindow = topmost;
-  m_settings.Save(m_profile);
+  SaveSettings();
 }
 
 void CMainDialog::SetTextAndUpdate(QWidget* control, const QString& text) {
@@ -306,8 +316,15 @@ void CMainDialog::PutAddress(const QString& address) {
 
 void CMainDialog::OnOK() { m_queryLink->Start(); }
 
+// Every read asks the clipboard's owner and waits for it on the UI thread. A program that
+// changes the clipboard hundreds of times a second would have the window do nothing else,
+// so only the text that stays is read: the timer starts again with each change, and a change
+// that is not to be taken (the window active, watching off) cancels the one before it.
 void CMainDialog::OnDrawClipboard() {
-  if (isVisible() && QApplication::activeWindow() != this && m_settings.WatchClipboard) TakeURLFromClipboard(false);
+  if (isVisible() && QApplication::activeWindow() != this && m_settings.WatchClipboard)
+    m_clipboardSettled.start();
+  else
+    m_clipboardSettled.stop();
 }
 
 void CMainDialog::PrepareTextDrawing() {
@@ -371,6 +388,11 @@ void CMainDialog::showEvent(QShowEvent* event) {
 
 void CMainDialog::OnShowWindow() {
   if (m_strStartURL.isEmpty()) return;
+  // A text this long is no address (as for a copy), and would cost the box hundreds of MiB.
+  if (std::size_t(m_strStartURL.toUtf8().size()) > kMaxAddressBytes) {
+    ShowStatus(WidgetText(SizeQueryMessages::Text(m_texts.Table(), SizeQueryMessages::kBadAddress)));
+    return;
+  }
   PutAddress(m_strStartURL);
   OnOK();
 }
@@ -383,9 +405,31 @@ void CMainDialog::OnExchangeNotify(const std::optional<QByteArray>& message) {
   if (!message || message->isEmpty()) return;
   // The address ends at the first NUL, if the message holds one.
   const QByteArray address = message->left(message->indexOf('\0') < 0 ? message->size() : message->indexOf('\0'));
-  if (address.isEmpty() || address == m_editURL->text().toUtf8()) return;
+  if (address.isEmpty() || std::size_t(address.size()) > kMaxAddressBytes || address == m_editURL->text().toUtf8())
+    return;
+  AbandonRunningQuery();
   PutAddress(QString::fromUtf8(address));
   OnOK();
+}
+
+void CMainDialog::AbandonRunningQuery() {
+  if (!m_queryLink->Busy()) return;
+  m_queryLink->Detach();
+  std::erase_if(m_abandonedLinks, [](const auto& link) { return !link->Busy(); });
+  m_abandonedLinks.push_back(m_queryLink);
+  m_queryLink = std::make_shared<MainDialogQueryLink>(this, m_texts.Table(), m_queries);
+  // The abandoned query never gets to give the buttons back.
+  EnableQueryButtons(true);
+}
+
+bool CMainDialog::WaitUntilQueriesEnd(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto allEnded = m_queryLink->WaitUntilIdle(timeout);
+  for (const auto& link : m_abandonedLinks) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    allEnded = link->WaitUntilIdle(std::max(left, std::chrono::milliseconds(0))) && allEnded;
+  }
+  return allEnded;
 }
 
 void CMainDialog::contextMenuEvent(QContextMenuEvent* event) {
@@ -403,9 +447,17 @@ void CMainDialog::done(int result) {
 void CMainDialog::OnDestroy() {
   if (m_destroyed) return;
   m_destroyed = true;
+  m_clipboardSettled.stop();
   m_queryLink->Detach();
   if (!m_settings.SaveWindowPos) return;
   m_settings.xWindowPos = frameGeometry().left();
   m_settings.yWindowPos = frameGeometry().top();
-  m_settings.SaveWindowPosition(m_profile);
+  m_settingsSavedAtClose = m_settings.SaveWindowPosition(m_profile);
+  if (!m_settingsSavedAtClose) SayUnsavedSettings(m_profile);
+}
+
+bool CMainDialog::SaveSettings() {
+  if (m_settings.Save(m_profile)) return true;
+  SayUnsavedSettings(m_profile);
+  return false;
 }

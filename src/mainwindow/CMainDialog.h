@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QIcon>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "localisation/CLocalizedDialog.h"
 
@@ -68,7 +71,8 @@ class CMainDialog : public CLocalizedDialog {
 
   // The query button and Enter: start a query; the window stays open.
   void OnOK();
-  // The clipboard changed: an address copied in another program is taken.
+  // The clipboard changed: an address copied in another program is taken, once the
+  // clipboard has stayed as it is for a moment.
   void OnDrawClipboard();
   // The paste button: the same capture by hand.
   void OnPasteURL();
@@ -85,6 +89,11 @@ class CMainDialog : public CLocalizedDialog {
   void OnExchangeNotify(const std::optional<QByteArray>& message);
 
   std::shared_ptr<MainDialogQueryLink> QueryLink() const { return m_queryLink; }
+  // After the window has closed: waits until every query thread it started has ended, at
+  // most `timeout` in all. Returns whether none is left.
+  bool WaitUntilQueriesEnd(std::chrono::milliseconds timeout);
+  // False when the settings could not be written as the window closed.
+  bool SettingsSavedAtClose() const { return m_settingsSavedAtClose; }
   QAction* AboutAction() const { return m_aboutAction; }
 
  signals:
@@ -110,6 +119,11 @@ class CMainDialog : public CLocalizedDialog {
   void PutInTopmostBand(bool topmost);
   void RestoreWindowPosition();
   void PutAddress(const QString& address);
+  // A newer address replaces the one being asked: the running query is cut off from the
+  // window at once, as at closing, and ends on its own.
+  void AbandonRunningQuery();
+  // Stores the settings; a failure is said on stderr. Returns whether they were stored.
+  bool SaveSettings();
   // Sets a control's text and paints it at once.
   void SetTextAndUpdate(QWidget* control, const QString& text);
   void ShowFileSize(QWidget* control, std::uint64_t size);
@@ -132,6 +146,7 @@ class CMainDialog : public CLocalizedDialog {
   QLabel* m_labelSize;
   QAction* m_aboutAction;
   std::shared_ptr<MainDialogQueryLink> m_queryLink;
+  std::vector<std::shared_ptr<MainDialogQueryLink>> m_abandonedLinks;  // their threads may still end
   struct ShownSize {
     std::uint64_t bytes;
     bool groupDigits;
@@ -139,4 +154,6 @@ class CMainDialog : public CLocalizedDialog {
   std::optional<ShownSize> m_sizeShown;  // the size in the size box, if it holds one
   bool m_shown = false;
   bool m_destroyed = false;
+  bool m_settingsSavedAtClose = true;
+  QTimer m_clipboardSettled;  // runs from the latest change that is to be taken
 };

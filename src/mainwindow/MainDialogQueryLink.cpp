@@ -48,12 +48,21 @@ void MainDialogQueryLink::Detach() {
   m_dialog = nullptr;
   CancelQuery();
   std::lock_guard lock(m_lock);
-  if (m_waker) m_waker->Forget();
+  if (m_waker) {
+    m_waker->Forget();
+    // A window that outlives this link (a query given up for a newer address) gets rid of it.
+    m_waker->deleteLater();
+  }
   m_waker = nullptr;
   // Threads waiting on the window are released without it.
   for (const PendingChange& pending : m_pending) *pending.done = true;
   m_pending.clear();
   m_changed.notify_all();
+}
+
+bool MainDialogQueryLink::Busy() {
+  std::lock_guard lock(m_lock);
+  return m_runningThreads > 0;
 }
 
 bool MainDialogQueryLink::WaitUntilIdle(std::chrono::milliseconds timeout) {

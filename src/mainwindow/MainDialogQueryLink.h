@@ -33,6 +33,8 @@ class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from
   void Start();
   // Cuts the link and cancels a running transfer. UI thread only.
   void Detach();
+  // Whether a query thread started on this link has not yet ended.
+  bool Busy();
   // After Detach: waits until the query threads have ended, at most `timeout`.
   // Returns whether none is left.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);

@@ -5,7 +5,9 @@
 
 ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
                                       bool askHttps) {
+  if (clipboardText.size() > kMaxAddressBytes) return {ClipboardCapture::Verdict::Reject, {}};
   std::string address = CompleteQueryAddress(clipboardText);
+  if (address.size() > kMaxAddressBytes) return {ClipboardCapture::Verdict::Reject, {}};
   if (address == urlBoxText) return {ClipboardCapture::Verdict::SameAsUrlBox, std::move(address)};
   const auto parsed = ParsedUrl::Parse(address);
   const bool asked = parsed && (parsed->service == ServiceType::Http || parsed->service == ServiceType::Ftp ||

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The longest text the window takes for an address, in bytes. Real addresses stay far below
+// it; a text beyond it is a document copied by mistake, and a line edit holding megabytes
+// costs hundreds of MiB and seconds per keystroke.
+constexpr std::size_t kMaxAddressBytes = 64 * 1024;
 
 // What the window does with a text taken from the clipboard, decided without any window.
 struct ClipboardCapture {
@@ -13,8 +19,9 @@ struct ClipboardCapture {
   std::string address;  // the text as it will stand in the URL box ("www." gets "http://")
 };
 
-// The clipboard's text is taken as it comes: no trimming and no length limit; the only
-// change is "http://" in front of a text that begins with "www.". An https address is
-// taken only when the user asks https addresses too.
+// The clipboard's text is taken as it comes: no trimming; the only change is "http://" in
+// front of a text that begins with "www.". An https address is taken only when the user asks
+// https addresses too. A text longer than kMaxAddressBytes is no address (its `address` is
+// left empty rather than copied).
 ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
                                       bool askHttps = false);

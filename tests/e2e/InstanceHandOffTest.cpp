@@ -190,6 +190,45 @@ class ScriptedRunningCopy {
   std::thread m_thread;
 };
 
+// A running copy that closes the first `unanswered` connections as soon as their hand-off is
+// in, without a word (as a copy too busy to serve them did), and answers 'A' to the rest;
+// with `unanswered` negative it never answers.
+class ClosingRunningCopy {
+ public:
+  ClosingRunningCopy(const std::string& socketPath, int unanswered) : m_unanswered(unanswered) {
+    fs::create_directories(fs::path(socketPath).parent_path());
+    m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    EXPECT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(m_listener, 4), 0);
+    m_thread = std::thread([this] {
+      for (int served = 0;; ++served) {
+        const int client = accept(m_listener, nullptr, nullptr);
+        if (client < 0) return;
+        for (char byte = 0; byte != 'N' && read(client, &byte, 1) == 1;) {}
+        const bool answer = m_unanswered >= 0 && served >= m_unanswered;
+        if (answer) EXPECT_EQ(write(client, "A", 1), 1);
+        close(client);
+        m_connections = served + 1;
+      }
+    });
+  }
+  ~ClosingRunningCopy() {
+    shutdown(m_listener, SHUT_RDWR);
+    m_thread.join();
+    close(m_listener);
+  }
+  int Connections() const { return m_connections; }
+
+ private:
+  const int m_unanswered;
+  int m_listener = -1;
+  std::atomic<int> m_connections{0};
+  std::thread m_thread;
+};
+
 std::string Frame(const std::string& address) {
   const auto size = static_cast<std::uint32_t>(address.size());
   const char length[] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
@@ -228,19 +267,108 @@ TEST_F(HandOff, AnAnswerThatIsNoAcknowledgementIsNoHandOff) {
     const char* name;
     std::optional<char> reply;
   };
-  const Case cases[] = {{"a byte that means nothing", 'x'}, {"closed without a word", std::nullopt}};
+  const Case cases[] = {{"a byte that means nothing", 'x'}, {"a byte that means nothing", 'Z'}};
   for (const auto& c : cases) {
     fs::remove(SocketPath());
-    auto running = std::make_unique<ScriptedRunningCopy>(SocketPath(), c.reply);
-    std::thread closer;
-    if (!c.reply) closer = std::thread([&running] { running->Received(); running.reset(); });
+    ScriptedRunningCopy running(SocketPath(), c.reply);
     const auto second = StartAgain({Address("unanswered")});
-    if (closer.joinable()) closer.join();
     EXPECT_EQ(second.exitStatus, 1) << c.name;
     EXPECT_NE(second.err.find("quorvane: the running copy did not answer; nothing was handed over."),
               std::string::npos) << c.name << ": " << second.err;
     EXPECT_EQ(Requests("unanswered"), 0) << c.name << ": no window of its own";
   }
+}
+
+// A connection closed without an answer is tried again within the bound: a copy that closed
+// one while it was busy gets the address on the next try; one that closes every connection
+// gets the second start's status 1 and a message that says so.
+TEST_F(HandOff, AConnectionClosedWithoutAnAnswerIsTriedAgain) {
+  {
+    ClosingRunningCopy busyOnce(SocketPath(), 1);
+    const auto second = StartAgain({Address("retried")});
+    EXPECT_EQ(second.exitStatus, 0) << second.err;
+    EXPECT_EQ(busyOnce.Connections(), 2);
+  }
+  fs::remove(SocketPath());
+  ClosingRunningCopy alwaysCloses(SocketPath(), -1);
+  const auto start = Clock::now();
+  const auto second = StartAgain({Address("never")});
+  const auto took = Clock::now() - start;
+  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_NE(second.err.find("quorvane: the running copy closed the connection without an answer each time it was "
+                            "tried for 10 s; nothing was handed over."),
+            std::string::npos)
+      << second.err;
+  EXPECT_GE(took, 9500ms);
+  EXPECT_LT(took, 19s);
+  EXPECT_GT(alwaysCloses.Connections(), 2);
+  EXPECT_EQ(Requests("never"), 0) << "no window of its own";
+}
+
+// Idle clients do not crowd out a real sender, however many there are (within reason).
+TEST_F(HandOff, IdleConnectionsDoNotTurnASecondStartAway) {
+  StartRunningCopy("first");
+  for (const int idle : {8, 60}) {
+    std::vector<int> silent;
+    for (int i = 0; i < idle; ++i) silent.push_back(ConnectRaw(SocketPath()));
+    const std::string tag = "past" + std::to_string(idle);
+    const auto start = Clock::now();
+    const auto second = StartAgain({Address(tag)});
+    EXPECT_EQ(second.exitStatus, 0) << idle << " idle: " << second.err;
+    EXPECT_LT(Clock::now() - start, 2s) << idle << " idle";
+    EXPECT_TRUE(WaitForRequests(tag, 1, 3s)) << idle << " idle";
+    for (int fd : silent) close(fd);
+  }
+}
+
+// Fifty second starts at once: every one is handed over, none turned away, and the window
+// ends up asking one of them (the newest it got).
+TEST_F(HandOff, FiftySecondStartsAtOnceAreAllHandedOver) {
+  StartRunningCopy("first");
+  constexpr int kStarts = 50;
+  // Fifty senders connected at the same moment, each then handing its address over: every
+  // one is answered.
+  std::vector<int> senders;
+  for (int i = 0; i < kStarts; ++i) senders.push_back(ConnectRaw(SocketPath()));
+  int answered = 0;
+  for (int i = 0; i < kStarts; ++i) {
+    const std::string frames = Frame(Address("raw" + std::to_string(i) + "x")) + "N";
+    char reply = 0;
+    answered += write(senders[i], frames.data(), frames.size()) == ssize_t(frames.size()) &&
+                read(senders[i], &reply, 1) == 1 && reply == 'A';
+    close(senders[i]);
+  }
+  EXPECT_EQ(answered, kStarts);
+
+  // Fifty real second starts at once.
+  std::vector<std::unique_ptr<ChildProcess>> starts;
+  for (int i = 0; i < kStarts; ++i)
+    starts.push_back(std::make_unique<ChildProcess>(Argv({Address("many" + std::to_string(i) + "x")}), Environment()));
+  int handedOver = 0;
+  for (auto& start : starts) {
+    const int status = start->Finish(20s);
+    handedOver += status == 0;
+    EXPECT_EQ(status, 0) << start->Stderr();
+  }
+  EXPECT_EQ(handedOver, kStarts);
+  const auto askedOne = [this] {
+    for (int i = 0; i < kStarts; ++i)
+      if (Requests("many" + std::to_string(i) + "x") > 0) return true;
+    return false;
+  };
+  for (const auto deadline = Clock::now() + 5s; Clock::now() < deadline && !askedOne();)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(askedOne()) << "the window asks the newest address it was handed";
+}
+
+// A query that takes long does not hold a newer address back: the handed-over address is
+// asked at once, while the first server is still silent.
+TEST_F(HandOff, AHandedOverAddressIsAskedWhileASlowQueryRuns) {
+  m_copies.push_back(std::make_unique<ChildProcess>(
+      Argv({m_server->Url("http", "/file/7?slow&delay=8")}), Environment()));
+  ASSERT_TRUE(WaitForRequests("slow", 1)) << m_copies.back()->Stderr();
+  EXPECT_EQ(StartAgain({Address("newer")}).exitStatus, 0);
+  EXPECT_TRUE(WaitForRequests("newer", 1, 2s)) << "the newest address was not asked";
 }
 
 // A running copy that takes the hand-off and never answers holds a second start for the

@@ -60,3 +60,24 @@ TEST(MainWindowE2E, ClosingDuringAQueryEndsTheProgramPromptly) {
   RecordProperty("escape_to_exit_ms", std::to_string(milliseconds));
   std::printf("Escape to exit: %.1f ms\n", milliseconds);
 }
+
+// A second start hands over another address while the window still waits 8 s for the first
+// server: the newer address is asked and shown, and the first query's late answer is never
+// shown beside it.
+TEST(MainWindowE2E, AHandedOverAddressReplacesTheOneBeingAsked) {
+  XvfbDisplay display;
+  auto server = TestServer::Http();
+  RealWindow window(display, {server->Url("http", "/file/7?delay=8")});
+  const std::string id = window.WindowId();
+  ASSERT_FALSE(id.empty()) << window.Diagnosis();
+  const auto started = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(500ms);  // the first query now waits for its server
+
+  const auto second = window.StartAgain({server->Url("http", "/file/42")});
+  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(window.WaitForSizeText(id, "42"), "42") << "the handed-over address was not asked";
+
+  // Past the moment the first server answers: its size never replaces the newer one.
+  std::this_thread::sleep_until(started + 9s);
+  EXPECT_EQ(window.SizeText(id), "42");
+}

@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 RealWindow::RealWindow(const XvfbDisplay& display, const std::vector<std::string>& arguments,
                        const std::string& settings, const std::string& program)
-    : m_display(display), m_home(WithSettings(settings)), m_program([&arguments, &program] {
+    : m_display(display), m_home(WithSettings(settings)), m_executable(program), m_program([&arguments, &program] {
         std::vector<std::string> argv = {program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return argv;
@@ -20,6 +20,12 @@ RealWindow::~RealWindow() {
   m_program.Terminate();
   m_program.Finish(5s);
   std::filesystem::remove_all(m_home);
+}
+
+ChildProcess::Result RealWindow::StartAgain(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {m_executable};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ChildProcess::Run(argv, 20s, Environment());
 }
 
 std::string RealWindow::WindowId(const std::string& title) {

@@ -28,6 +28,9 @@ class RealWindow {
   std::string WaitForSizeText(const std::string& window, const std::string& expected);
 
   ChildProcess& Program() { return m_program; }
+  // Starts the program once more as this window's user would (same settings and runtime
+  // folder), and waits for it to end.
+  ChildProcess::Result StartAgain(const std::vector<std::string>& arguments);
   const std::string& Home() const { return m_home; }
 
   // What a failing test shows: whether the program still ran, the X server's windows, and
@@ -40,5 +43,6 @@ class RealWindow {
 
   const XvfbDisplay& m_display;
   std::string m_home;
+  std::string m_executable;
   ChildProcess m_program;
 };

@@ -67,3 +67,27 @@ TEST(SettingsE2E, ANewUserSwitchesToEnglishAndUngroupedSizes) {
   EXPECT_FALSE(english.empty()) << window.Diagnosis();
   if (!english.empty()) window.Keys(english, {"Escape"});
 }
+
+// Settings that cannot be written are not lost silently: closing the window says on stderr
+// which file and why, and the program's status is 1. A file that the window's place would
+// push past the 1 MiB a settings file may have stands for any write that fails (a full
+// disk, a folder that cannot be written); it fails for root as well.
+TEST(SettingsE2E, SettingsThatCannotBeSavedAtClosingAreSaidAndFailTheRun) {
+  XvfbDisplay display;
+  const std::string head = "[Settings]\nLanguageFile=<main>\nSaveWindowPos=1\n\n[Padding]\nfill=";
+  const std::size_t room = (std::size_t{1} << 20) - 8;
+  RealWindow window(display, {}, "LanguageFile=<main>\nSaveWindowPos=1\n\n[Padding]\nfill=" +
+                                     std::string(room - head.size() - 1, 'p'));
+  const std::string file = window.Home() + "/config/Marrowby/Quorvane.conf";
+  const std::string before = FileText(file);
+  ASSERT_LE(before.size(), std::size_t{1} << 20);
+  const std::string id = window.WindowId();
+  ASSERT_FALSE(id.empty()) << window.Diagnosis();
+  window.Keys(id, {"Escape"});
+  EXPECT_EQ(window.Program().Finish(5s), 1);
+  EXPECT_NE(window.Program().Stderr().find("quorvane: the settings were not saved: " + file +
+                                           ": it would grow beyond 1 MiB"),
+            std::string::npos)
+      << window.Program().Stderr();
+  EXPECT_EQ(FileText(file), before) << "the old file stands";
+}

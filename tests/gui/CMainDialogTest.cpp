@@ -310,7 +310,13 @@ struct AnotherWindowActive {
   QWidget other;
 };
 
-void Copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+// The window reads a copy once the clipboard has stayed unchanged for a moment.
+void Settle() { QTest::qWait(200); }
+
+void Copy(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  Settle();
+}
 
 void CopyImage() {
   auto* data = new QMimeData;
@@ -318,6 +324,7 @@ void CopyImage() {
   image.fill(Qt::red);
   data->setImageData(image);
   QGuiApplication::clipboard()->setMimeData(data);
+  Settle();
 }
 
 }  // namespace
@@ -333,6 +340,46 @@ TEST_F(MainDialogTest, ACopiedAddressIsTakenAndAsked) {
   EXPECT_TRUE(Eventually([&] { return StatusLine(d)->text() == "asked http://example.com/copied"; }))
       << StatusLine(d)->text().toStdString();
   EXPECT_EQ(queries.Asked(), std::vector<std::string>{"http://example.com/copied"});
+  queries.Release();
+}
+
+// A program that changes the clipboard over and over: the window reads it once, when it has
+// settled, and asks only the text that stayed.
+TEST_F(MainDialogTest, ABurstOfCopiesAsksOnlyTheLastOne) {
+  FakeQueries queries;
+  Shown shown({}, queries);
+  CMainDialog& d = shown.dialog;
+  AnotherWindowActive elsewhere;
+  for (int i = 0; i < 200; ++i) {
+    QGuiApplication::clipboard()->setText(QString("http://example.com/burst%1").arg(i));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(queries.Asked(), std::vector<std::string>{}) << "nothing is read while the clipboard changes";
+  Settle();
+  EXPECT_EQ(d.Address(), "http://example.com/burst199");
+  EXPECT_TRUE(Eventually([&] { return queries.Asked() == std::vector<std::string>{"http://example.com/burst199"}; }));
+  queries.Release();
+}
+
+// What the program puts into the URL box itself is bounded: a copied text or a command-line
+// text over 64 KiB is no address and leaves the box alone.
+TEST_F(MainDialogTest, ATextOver64KiBIsNoAddress) {
+  FakeQueries queries;
+  const QString bound = "http://example.com/" + QString(64 * 1024 - 19, 'a');
+  {
+    Shown shown(bound + "a", queries);
+    EXPECT_EQ(shown.dialog.Address(), "");
+    EXPECT_EQ(StatusLine(shown.dialog)->text(), "Неправильный формат адреса!");
+    AnotherWindowActive elsewhere;
+    Copy(bound + "a");
+    EXPECT_EQ(shown.dialog.Address(), "");
+    shown.dialog.OnExchangeNotify((bound + "a").toUtf8());
+    EXPECT_EQ(shown.dialog.Address(), "");
+    EXPECT_EQ(queries.Asked(), std::vector<std::string>{});
+  }
+  Shown atTheBound(bound, queries);
+  EXPECT_EQ(atTheBound.dialog.Address(), bound) << "64 KiB is still an address";
+  EXPECT_TRUE(Eventually([&] { return queries.Asked().size() == 1; }));
   queries.Release();
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -81,6 +82,30 @@ TEST_F(SettingsDialogTest, ListsTheBuiltInTextsAndEveryLanguageFileSorted) {
   // Hundreds of files are all listed.
   for (int i = 0; i < 300; ++i) Put("many" + std::to_string(i) + ".lng");
   EXPECT_EQ(CSettingsDialog::LanguageEntries(Folder()).size(), expected.size() + 300);
+}
+
+// A folder of more than 4 096 language files: every one is listed and the stored one is
+// shown; OK, with the list untouched, keeps the stored language, also one the list lacks.
+TEST_F(SettingsDialogTest, AHugeLanguageFolderNeitherHidesNorChangesTheLanguage) {
+  constexpr int kFiles = 5000;
+  for (int i = 0; i < kFiles; ++i) Put("l" + std::to_string(i) + ".lng");
+  Put("zz_in_use.lng");
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } const cases[] = {{"zz_in_use.lng", "zz_in_use.lng"}, {"gone.lng", "<main> (Russian)"}};
+  for (const Case& c : cases) {
+    m_app->Settings.LanguageFile = c.stored;
+    CSettingsDialog dialog(m_app->Settings, m_app->Profile(), *m_texts);
+    auto* list = ControlOf<QComboBox>(dialog, CSettingsDialog::IDC_LANGUAGE_LIST);
+    EXPECT_EQ(list->count(), kFiles + 2) << c.stored;
+    EXPECT_EQ(list->currentText(), c.shown) << c.stored;
+    ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_GROUP_DIGITS)->setChecked(false);
+    ControlOf<QPushButton>(dialog, CSettingsDialog::IDOK)->click();
+    EXPECT_EQ(m_app->Settings.LanguageFile, c.stored) << "a language the user never touched";
+    EXPECT_EQ(Stored("LanguageFile").toString().toStdString(), c.stored);
+    EXPECT_EQ(Stored("GroupDigits").toString(), "0") << c.stored << ": the rest is stored all the same";
+  }
 }
 
 TEST_F(SettingsDialogTest, SelectsTheStoredLanguageByItsBeginning) {
@@ -189,6 +214,7 @@ TEST_F(SettingsDialogTest, TheWindowTakesAddressesWhileTheDialogIsOpen) {
     ASSERT_NE(dialog, nullptr);
     QApplication::setActiveWindow(dialog);
     QGuiApplication::clipboard()->setText("ftp://example.com/copied");
+    QTest::qWait(200);  // a copy is read once the clipboard has settled
     whileOpen = window.Address();
     window.OnExchangeNotify(QByteArray("WWW.handed-over"));  // asked at once, but no address: no network
     qobject_cast<QPushButton*>(dialog->Control(CSettingsDialog::IDCANCEL))->click();

@@ -20,6 +20,8 @@ struct Case {
 
 TEST(CaptureFromClipboard, DecidesWhatACopiedTextDoes) {
   const std::string megabyte = "http://example.com/" + std::string(1 << 20, 'a');
+  const std::string bound = "http://example.com/" + std::string(kMaxAddressBytes - 19, 'a');
+  const std::string boundWww = "www.example.com/" + std::string(kMaxAddressBytes - 16 - 7, 'a');
   const Case cases[] = {
       {"an http address", "http://example.com/f", "", Verdict::Take, "http://example.com/f"},
       {"an ftp address", "ftp://example.com/f", "", Verdict::Take, "ftp://example.com/f"},
@@ -37,7 +39,12 @@ TEST(CaptureFromClipboard, DecidesWhatACopiedTextDoes) {
        "http://www.example.com/f"},
       {"compared byte for byte", "http://example.com/F", "http://example.com/f", Verdict::Take, "http://example.com/F"},
       {"empty text, empty box", "", "", Verdict::SameAsUrlBox, ""},
-      {"a megabyte of address", megabyte, "", Verdict::Take, megabyte},
+      {"64 KiB of address is taken whole", bound, "", Verdict::Take, bound},
+      {"a byte more is no address", bound + "a", "", Verdict::Reject, ""},
+      {"64 KiB once www. has its http://", boundWww, "", Verdict::Take, "http://" + boundWww},
+      {"over 64 KiB only with the http://", boundWww + "a", "", Verdict::Reject, ""},
+      {"a megabyte is no address", megabyte, "", Verdict::Reject, ""},
+      {"not even the URL box's own text", megabyte, megabyte, Verdict::Reject, ""},
   };
   for (const Case& c : cases) {
     const ClipboardCapture capture = CaptureFromClipboard(c.clipboard, c.urlBox);
