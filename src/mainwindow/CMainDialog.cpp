@@ -333,7 +333,7 @@ void CMainDialog::PrepareTextDrawing() {
   for (char c = ' '; c <= '~'; ++c) ascii += QLatin1Char(c);
   QStringList texts{ascii};
   for (auto id = static_cast<std::uint32_t>(SizeQueryMessages::kBadAddress);
-       id <= SizeQueryMessages::kAskingAnotherWay; ++id)
+       id <= SizeQueryMessages::kLastMessage; ++id)
     texts += WidgetText(SizeQueryMessages::Text(m_texts.Table(), static_cast<SizeQueryMessages::Id>(id)));
   PrepareGlyphs(m_editURL->font(), texts);
   if (m_editStatus->font() != m_editURL->font()) PrepareGlyphs(m_editStatus->font(), texts);

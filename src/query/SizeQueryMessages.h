@@ -24,6 +24,7 @@ enum Id : std::uint32_t {
   kSizeQueryError = 1013,    // template: the error code
   kAskingAnotherWay = 1014,  // the server gave no size; asking it in another way
   kFolder = 1015,            // the address names a folder, which has no size
+  kLastMessage = kFolder,
 };
 
 // The built-in (Russian) text of a message.
