@@ -109,7 +109,10 @@ HandOffResult HandOffToRunningCopy(const std::optional<std::string>& address, in
     if (!deadline) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const Exchange exchange = ExchangeFrames(socket, frames, *deadline);
     if (exchange.end == Exchange::End::Replied) return ResultOf(exchange.reply);
-    if (exchange.end == Exchange::End::TimedOut) return HandOffResult::NoAnswer;
+    // A try that runs out of time after closes without an answer is told as those closes:
+    // the last try may have had only the bound's last milliseconds.
+    if (exchange.end == Exchange::End::TimedOut)
+      return closedBefore ? HandOffResult::ClosedUnanswered : HandOffResult::NoAnswer;
     // Closed without a word: a copy that was too busy to take it, or was going. Once more,
     // after a pause that keeps a copy that closes every connection from being hammered.
     closedBefore = true;

@@ -143,3 +143,36 @@ TEST_F(ClipboardWatching, AHungOwnerHoldsTheWindowOnlyForAWhile) {
   EXPECT_LT(seconds, 15.0) << "two of Qt's 5 s clipboard timeouts, and the time a busy machine adds";
   kill(m_owner->Pid(), SIGCONT);
 }
+
+// Another program changes the clipboard a thousand times a second. Only the text it settles
+// on matters: the window asks that one once, and all the while it answers a hand-off at once.
+TEST_F(ClipboardWatching, AFloodOfCopiesNeitherHoldsTheWindowNorAsksEachOne) {
+  ASSERT_FALSE(StartWindow().empty()) << m_window->Diagnosis();
+  FocusAnotherProgram();
+  ChildProcess flood({QUORVANE_CLIPBOARD_FLOOD, "1000", "4", Address("/flood/")},
+                     {"DISPLAY=" + m_display.Name()});
+
+  std::this_thread::sleep_for(300ms);  // the flood is under way
+  Clock::duration slowest{};
+  for (int handOff = 0; handOff < 6; ++handOff) {
+    const auto start = Clock::now();
+    const auto handed = m_window->StartAgain({Address("/handed/" + std::to_string(handOff))});
+    slowest = std::max(slowest, Clock::now() - start);
+    EXPECT_EQ(handed.exitStatus, 0) << handed.err;
+    std::this_thread::sleep_for(400ms);
+  }
+  const double slowestMs = std::chrono::duration<double, std::milli>(slowest).count();
+  std::printf("slowest hand-off during the flood: %.1f ms\n", slowestMs);
+  RecordProperty("flood_handoff_ms", std::to_string(slowestMs));
+  EXPECT_LT(slowestMs, QUORVANE_FLOOD_HANDOFF_MS) << "a hand-off waited for the flood";
+
+  // The flood ends, offers its last text for a second more, and says how many it offered.
+  const std::string offered = flood.ReadLine(10s);
+  ASSERT_FALSE(offered.empty()) << flood.Stderr();
+  EXPECT_GT(std::stoi(offered), 1000);
+  EXPECT_TRUE(WaitForRequest("/flood/" + offered, 3s)) << "the text the clipboard settled on is asked";
+  std::ifstream in(m_log);
+  int flooded = 0;
+  for (std::string line; std::getline(in, line);) flooded += line.find(" /flood/") != std::string::npos;
+  EXPECT_EQ(flooded, 1) << "only the last of " << offered << " texts is asked";
+}
