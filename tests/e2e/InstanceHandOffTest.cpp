@@ -135,19 +135,25 @@ int ConnectRaw(const std::string& path) {
   return fd;
 }
 
+// A plain listener at the channel's place, in a folder only this user can enter.
+int ListenAt(const std::string& socketPath) {
+  fs::create_directories(fs::path(socketPath).parent_path());
+  fs::permissions(fs::path(socketPath).parent_path(), fs::perms::owner_all);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(listen(listener, 4), 0);
+  return listener;
+}
+
 // The running copy as a test plays it: one plain listener at the channel's place that
 // writes down what the sender says and answers as told (or never).
 class ScriptedRunningCopy {
  public:
-  ScriptedRunningCopy(const std::string& socketPath, std::optional<char> reply) : m_reply(reply) {
-    fs::create_directories(fs::path(socketPath).parent_path());
-    fs::permissions(fs::path(socketPath).parent_path(), fs::perms::owner_all);
-    m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    EXPECT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(listen(m_listener, 4), 0);
+  ScriptedRunningCopy(const std::string& socketPath, std::optional<char> reply)
+      : m_reply(reply), m_listener(ListenAt(socketPath)) {
     m_thread = std::thread([this] { Serve(); });
   }
   ~ScriptedRunningCopy() {
@@ -195,14 +201,8 @@ class ScriptedRunningCopy {
 // with `unanswered` negative it never answers.
 class ClosingRunningCopy {
  public:
-  ClosingRunningCopy(const std::string& socketPath, int unanswered) : m_unanswered(unanswered) {
-    fs::create_directories(fs::path(socketPath).parent_path());
-    m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    EXPECT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(listen(m_listener, 4), 0);
+  ClosingRunningCopy(const std::string& socketPath, int unanswered)
+      : m_unanswered(unanswered), m_listener(ListenAt(socketPath)) {
     m_thread = std::thread([this] {
       for (int served = 0;; ++served) {
         const int client = accept(m_listener, nullptr, nullptr);
