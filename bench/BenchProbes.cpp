@@ -5,9 +5,8 @@
 //   QUORVANE_FIRST_PAINT_FD=N      one byte to descriptor N once the first window has been
 //                                  painted and flushed; N is closed then.
 //   QUORVANE_CLIPBOARD_STALL_FD=N  one line to descriptor N for each clipboard change: the
-//                                  microseconds from the change signal's delivery until the
-//                                  event loop is next about to wait.
-#include <QAbstractEventDispatcher>
+//                                  longest stall of the UI thread, in microseconds, within
+//                                  250 ms of the change.
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -16,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -52,20 +52,38 @@ class FirstPaintProbe : public QObject {
   int m_fd;
 };
 
-// Connected as the application is made, before the program connects its own handler, so
-// the program's handling of a change runs inside the time.
+// For each clipboard change, the longest the UI thread was kept from its events within the
+// next 250 ms: a timer that asks to run every 2 ms, and the widest gap between its runs less
+// those 2 ms. The program may handle a change at once or a little later (once the clipboard
+// has settled); either way its handling falls inside the window. Connected as the
+// application is made.
 class ClipboardStallProbe : public QObject {
  public:
   explicit ClipboardStallProbe(int fd) : QObject(qApp), m_fd(fd) {
+    m_heartbeat.setTimerType(Qt::PreciseTimer);
+    m_heartbeat.setInterval(kBeat);
+    connect(&m_heartbeat, &QTimer::timeout, this, &ClipboardStallProbe::Beat);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-      const auto changed = Clock::now();
-      connect(
-          QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-          [this, changed] { Write(Clock::now() - changed); }, Qt::SingleShotConnection);
+      if (m_heartbeat.isActive()) return;  // a change inside a window is measured with it
+      m_last = Clock::now();
+      m_end = m_last + kWindow;
+      m_widest = {};
+      m_heartbeat.start();
     });
   }
 
  private:
+  static constexpr std::chrono::milliseconds kBeat{2};
+  static constexpr std::chrono::milliseconds kWindow{250};
+
+  void Beat() {
+    const auto now = Clock::now();
+    m_widest = std::max(m_widest, now - m_last - Clock::duration(kBeat));
+    m_last = now;
+    if (now < m_end) return;
+    m_heartbeat.stop();
+    Write(std::max(m_widest, Clock::duration{}));
+  }
   void Write(Clock::duration took) const {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
     const std::string line = std::to_string(micros) + "\n";
@@ -73,6 +91,9 @@ class ClipboardStallProbe : public QObject {
   }
 
   int m_fd;
+  QTimer m_heartbeat;
+  Clock::time_point m_last, m_end;
+  Clock::duration m_widest{};
 };
 
 void InstallProbes() {
