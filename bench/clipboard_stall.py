@@ -7,9 +7,9 @@ Runs on the X server in DISPLAY. WINDOWS times, one after another: quorvane star
 first paint is awaited through QUORVANE_FIRST_PAINT_FD), another program's window (xev)
 takes the focus, as a browser would, and xclip copies COPIES addresses one after another,
 each a different one that the window takes and asks (a port where nothing listens, so the
-query ends at once). For each change the window writes to QUORVANE_CLIPBOARD_STALL_FD the
-microseconds from the clipboard signal's delivery until its event loop was next about to
-wait. The first copy of each window is set against the later copies of all windows:
+query ends at once). For each change the probe preloaded into the window (QUORVANE_BENCH_PROBES)
+writes to QUORVANE_CLIPBOARD_STALL_FD the UI thread's longest stall within 250 ms of it, in
+microseconds. The first copy of each window is set against the later copies of all windows:
 medians, min–max and the ratio of the medians. Every wait has a bound.
 """
 
