@@ -8,9 +8,11 @@ that it stops reading, and the sender's window closes as it would on a real link
 
 The handshake itself is the kernel's and is not delayed: a new connection costs the client
 no round trip here that it would pay to a real far server, so the relay flatters clients
-that open many connections.
+that open many connections. With "handshake" after DELAY, what a client sends on a new
+connection leaves no earlier than one round trip (2 DELAY) after the accept, then DELAY
+more: on a real link the client could send only once the handshake's round trip was over.
 
-Usage: delay_relay.py UPSTREAM_PORT [DELAY]
+Usage: delay_relay.py UPSTREAM_PORT [DELAY [handshake]]
 Prints "port N" once it listens; runs until stdin closes or it is terminated.
 """
 
@@ -34,19 +36,19 @@ async def forward(queue, writer, loop):
         await writer.drain()
 
 
-async def read_into(reader, queue, delay, loop):
+async def read_into(reader, queue, delay, loop, not_before):
     while True:
         data = await reader.read(CHUNK)
-        await queue.put((loop.time() + delay, data))
+        await queue.put((max(loop.time(), not_before) + delay, data))
         if not data:
             return
 
 
-async def pump(reader, writer, delay):
+async def pump(reader, writer, delay, not_before=0.0):
     loop = asyncio.get_running_loop()
     queue = asyncio.Queue(QUEUE)
     tasks = {asyncio.create_task(forward(queue, writer, loop)),
-             asyncio.create_task(read_into(reader, queue, delay, loop))}
+             asyncio.create_task(read_into(reader, queue, delay, loop, not_before))}
     try:
         # A write that fails leaves the reader blocked on a full queue: end on the first error.
         done, _ = await asyncio.wait(tasks, return_when=asyncio.FIRST_EXCEPTION)
@@ -58,13 +60,15 @@ async def pump(reader, writer, delay):
             task.cancel()
 
 
-async def relay(client_reader, client_writer, upstream_port, delay):
+async def relay(client_reader, client_writer, upstream_port, delay, handshake):
+    accepted = asyncio.get_running_loop().time()
     try:
         upstream_reader, upstream_writer = await asyncio.open_connection("127.0.0.1", upstream_port)
     except OSError:
         client_writer.transport.abort()
         return
-    pumps = {asyncio.create_task(pump(client_reader, upstream_writer, delay)),
+    not_before = accepted + 2 * delay if handshake else 0.0
+    pumps = {asyncio.create_task(pump(client_reader, upstream_writer, delay, not_before)),
              asyncio.create_task(pump(upstream_reader, client_writer, delay))}
     done, pending = await asyncio.wait(pumps, return_when=asyncio.FIRST_EXCEPTION)
     failed = any(task.exception() for task in done)
@@ -81,8 +85,9 @@ async def relay(client_reader, client_writer, upstream_port, delay):
 async def main():
     upstream_port = int(sys.argv[1])
     delay = float(sys.argv[2]) if len(sys.argv) > 2 else 0.025
+    handshake = sys.argv[3:] == ["handshake"]
     server = await asyncio.start_server(
-        lambda r, w: relay(r, w, upstream_port, delay), "127.0.0.1", 0, backlog=512)
+        lambda r, w: relay(r, w, upstream_port, delay, handshake), "127.0.0.1", 0, backlog=512)
     print("port", server.sockets[0].getsockname()[1], flush=True)
     loop = asyncio.get_running_loop()
     stdin_closed = loop.create_future()
@@ -92,7 +97,7 @@ async def main():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4) or sys.argv[3:] not in ([], ["handshake"]):
         sys.exit(__doc__)
     # Writes to a peer that already went are expected here; asyncio would log each one.
     logging.getLogger("asyncio").setLevel(logging.CRITICAL)
