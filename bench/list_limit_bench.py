@@ -18,6 +18,8 @@ Rows:
           clients' authority (curl --cacert; quorvane-size --https with CURL_CA_BUNDLE)
   far     FAR_COUNT addresses (200) through delay_relay.py in front of nginx: 25 ms each
           way, a 50 ms round trip; N=16
+  far-connect  the same, through a second relay whose new connections also cost the round
+          trip a TCP handshake costs on a real link (delay_relay.py's "handshake")
   memory  BIG_COUNT addresses (100 000) on nginx, N=16: peak memory (the child's
           ru_maxrss, through /usr/bin/time) of both, and of quorvane-size asked one address
           (a one-line list, and the address alone)
@@ -96,7 +98,7 @@ def measure(title, commands, runs, status_port, folder, peak=False):
     columns = [("wall ms", 0, 1000, 1), ("cpu ms", 1, 1000, 1), ("connections", 3, 1, 0),
                ("requests", 4, 1, 0)] + ([("peak KiB", 5, 1, 0)] if peak else [])
     reference, medians_by_name = None, {}
-    print("  " + f"{'':24}" + "".join(f"{label:>28}" for label, *_ in columns))
+    print("  " + f"{'':24}" + "".join(f"  {label:>28}" for label, *_ in columns))
     for name, rows in results.items():
         cells, medians = [], []
         for label, index, scale, digits in columns:
@@ -106,7 +108,7 @@ def measure(title, commands, runs, status_port, folder, peak=False):
             cells.append(text + (f" {ratio(median, reference[len(cells)])}" if compared else ""))
         reference = reference or medians
         medians_by_name[name] = medians
-        print("  " + f"{name:24}" + "".join(f"{cell:>28}" for cell in cells), flush=True)
+        print("  " + f"{name:24}" + "".join(f"  {cell:>28}" for cell in cells), flush=True)
     return medians_by_name
 
 
@@ -124,13 +126,16 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     size_tool = os.path.abspath(sys.argv[1])
-    rows = sys.argv[2:] or ["plain", "https", "far", "memory"]
+    rows = sys.argv[2:] or ["plain", "https", "far", "far-connect", "memory"]
     runs = int(os.environ.get("RUNS", "5"))
     counts = {"plain": int(os.environ.get("PLAIN_COUNT", "2000")),
               "https": int(os.environ.get("HTTPS_COUNT", "300")),
               "far": int(os.environ.get("FAR_COUNT", "200")),
+              "far-connect": int(os.environ.get("FAR_COUNT", "200")),
               "memory": int(os.environ.get("BIG_COUNT", "100000"))}
-    parallel = {"plain": 16, "https": 64, "far": 16, "memory": 16}
+    parallel = {"plain": 16, "https": 64, "far": 16, "far-connect": 16, "memory": 16}
+    if not set(rows) <= set(counts):
+        sys.exit(f"rows: {' '.join(counts)}")
     curl = shutil.which("curl")
     help_text = subprocess.run([size_tool, "--help"], capture_output=True, text=True, timeout=10).stdout
     knows_per_host = "--parallel-host" in help_text
@@ -144,15 +149,20 @@ def main():
   server {{ listen 127.0.0.1:{status_port}; location / {{ stub_status; }} }}
 """
     nginx, plain_port = start_nginx(folder, servers=servers)
-    relay = subprocess.Popen(["/usr/bin/python3", RELAY, str(plain_port)],
-                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    relays = [subprocess.Popen(["/usr/bin/python3", RELAY, str(plain_port), "0.025"] + extra,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+              for extra in ([], ["handshake"])]
     try:
-        relay_port = int(relay.stdout.readline().split()[1])
+        # Each relay prints its port once it listens (or ends, and the read ends with it).
+        relay_port, handshake_port = (int(relay.stdout.readline().split()[1]) for relay in relays)
         bases = {"plain": f"http://127.0.0.1:{plain_port}", "https": f"https://127.0.0.1:{tls_port}",
-                 "far": f"http://127.0.0.1:{relay_port}", "memory": f"http://127.0.0.1:{plain_port}"}
+                 "far": f"http://127.0.0.1:{relay_port}", "far-connect": f"http://127.0.0.1:{handshake_port}",
+                 "memory": f"http://127.0.0.1:{plain_port}"}
         titles = {"plain": "{count} addresses on nginx, plain HTTP, N={n}",
                   "https": "{count} addresses on nginx, HTTPS with HTTP/2, N={n}",
                   "far": "{count} addresses through a relay adding 50 ms per round trip, N={n}",
+                  "far-connect": "{count} addresses through a relay adding 50 ms per round trip"
+                                 " and one round trip per new connection, N={n}",
                   "memory": "{count} addresses on nginx, plain HTTP, N={n}: peak memory"}
         print(f"quorvane-size: {size_tool}"
               f" ({'with' if knows_per_host else 'without'} --parallel-host); {curl}", flush=True)
@@ -181,8 +191,9 @@ def main():
                     print(f"  peak of the whole list / {name.split(', ')[1]}: "
                           f"{whole / medians[name][-1]:.2f}x")
     finally:
-        relay.stdin.close()
-        relay.wait(timeout=10)
+        for relay in relays:
+            relay.stdin.close()
+            relay.wait(timeout=10)
         nginx.terminate()
         nginx.wait(timeout=10)
         shutil.rmtree(folder, ignore_errors=True)
