@@ -8,18 +8,13 @@
 #include <optional>
 
 #include "core/SettingsValueText.h"
+#include "core/TrimBlanks.h"
 
 namespace {
 
 // Named by a group line whose name cannot be had (empty, or too long for libinih): its keys
 // are nobody's. A control byte, which the names handed to libinih never hold.
 constexpr std::string_view kNoGroup = "\x01";
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
-}
 
 // libinih reads ':' as '=', ';' and '#' as comments, '[' and ']' as a group's edges, and
 // cannot carry a NUL; in a name they are escaped as the file's own names are, so the name
@@ -118,20 +113,20 @@ class LineFeeder {
   }
 
   std::optional<std::string> ForInih(std::string_view line, std::size_t room) {
-    line = Trimmed(line);
+    line = TrimBlanks(line);
     if (line.empty()) return std::nullopt;
     if (line.front() == '[') {
-      const std::string name = EscapedForInih(Trimmed(line.substr(1, line.find(']') - 1)));
+      const std::string name = EscapedForInih(TrimBlanks(line.substr(1, line.find(']') - 1)));
       if (name.empty() || name.size() > SettingsDocument::kMaxNameBytes) return "[" + std::string(kNoGroup) + "]";
       return "[" + name + "]";
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    const std::string key = EscapedForInih(Trimmed(line.substr(0, equals)));
+    const std::string key = EscapedForInih(TrimBlanks(line.substr(0, equals)));
     if (key.empty() || key.size() > SettingsDocument::kMaxNameBytes) return std::nullopt;
     std::string handed = key + "=" + std::to_string(m_values.size());
     if (handed.size() > room) return std::nullopt;
-    std::string_view value = Trimmed(line.substr(equals + 1));
+    std::string_view value = TrimBlanks(line.substr(equals + 1));
     // A backslash that ends the value escapes nothing and stands for nothing; kept, it
     // would carry the line on once the value is written back.
     const std::size_t lastOther = value.find_last_not_of('\\');

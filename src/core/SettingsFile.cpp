@@ -13,6 +13,7 @@
 #include "core/ProductVersion.h"
 #include "core/SettingsValueText.h"
 #include "core/SmallFile.h"
+#include "core/TrimBlanks.h"
 #include "core/UniqueDescriptor.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +87,7 @@ std::optional<std::string> ReplaceFile(const std::string& path, const std::strin
 }
 
 // The user's configuration folder; empty when it cannot be told. A relative
-// XDG_CONFIG_HOME is no folder (the base directory specification says to ignore it).
+// XDG_CONFIG_HOME is ignored, as the XDG base directories ask.
 std::string UserConfigFolder() {
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return config;
   if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.config";
@@ -156,10 +157,8 @@ bool SettingsFile::Commit() {
 }
 
 std::optional<std::int32_t> SettingsFile::ParseInt32(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(" \t\r\n\v\f");
-  if (begin == std::string::npos) return std::nullopt;
-  const std::size_t end = text.find_last_not_of(" \t\r\n\v\f") + 1;
-  const std::string number = text.substr(begin, end - begin);
+  const std::string number(TrimBlanks(text));
+  if (number.empty()) return std::nullopt;
   errno = 0;
   char* stop = nullptr;
   const long long value = std::strtoll(number.c_str(), &stop, 10);
