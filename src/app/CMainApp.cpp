@@ -6,7 +6,7 @@
 #include "app/BackgroundWarmUp.h"
 #include "app/FirstPaint.h"
 #include "app/WindowHandOffs.h"
-#include "core/SettingsFile.h"
+#include "core/ProfileStore.h"
 #include "dialogs/CAboutDialog.h"
 #include "handoff/ChannelClaim.h"
 #include "handoff/InstanceChannel.h"
@@ -15,9 +15,9 @@
 
 using namespace std::chrono_literals;
 
-CMainApp::CMainApp(int& argc, char** argv, std::optional<QByteArray> startAddress)
-    : CLocalizedApp(argc, argv), m_startAddress(std::move(startAddress)) {
-  m_profile = std::make_unique<SettingsFile>(SettingsFile::ForProgram());
+CMainApp::CMainApp(int& argc, char** argv, std::unique_ptr<ProfileStore> profile,
+                   std::optional<QByteArray> startAddress)
+    : CLocalizedApp(argc, argv), m_profile(std::move(profile)), m_startAddress(std::move(startAddress)) {
   // Desktops match the window to its menu entry (and its icon) by this name.
   setDesktopFileName("org.example.quorvane");
 }

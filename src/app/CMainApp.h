@@ -18,7 +18,7 @@ class CMainApp : public CLocalizedApp {
  public:
   // `startAddress` is the first command-line argument exactly as it was given: the
   // program takes no options, so Qt is never handed the command line to read its own.
-  CMainApp(int& argc, char** argv, std::optional<QByteArray> startAddress);
+  CMainApp(int& argc, char** argv, std::unique_ptr<ProfileStore> profile, std::optional<QByteArray> startAddress);
   ~CMainApp() override;
 
   // The window's start, its whole run and the end, once HandOffBeforeTheWindow has

@@ -4,7 +4,6 @@
 
 #include "core/ProgramLocation.h"
 #include "core/ProgramSettings.h"
-#include "core/SettingsFile.h"
 #include "handoff/InstanceHandOff.h"
 
 namespace {
@@ -15,10 +14,9 @@ constexpr int kHandOffTimeoutMs = 10000;
 
 }  // namespace
 
-std::optional<int> HandOffBeforeTheWindow(const std::optional<std::string>& startAddress) {
+std::optional<int> HandOffBeforeTheWindow(ProfileStore& store, const std::optional<std::string>& startAddress) {
   ProgramSettings settings;
-  SettingsFile file = SettingsFile::ForProgram();
-  settings.Load(file);
+  settings.Load(store);
   if (!settings.SingleInstance) return std::nullopt;
   switch (HandOffToRunningCopy(startAddress, kHandOffTimeoutMs)) {
     case HandOffResult::HandedOver:

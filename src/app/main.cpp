@@ -3,11 +3,13 @@
 #include <QByteArray>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/CMainApp.h"
 #include "app/StartupHandOff.h"
+#include "core/SettingsFile.h"
 
 namespace {
 
@@ -24,7 +26,9 @@ int main(int argc, char* argv[]) {
   // The command line is one address and nothing else, kept exactly as given.
   std::optional<std::string> startAddress;
   if (argc > 1) startAddress = std::string(argv[1]);
-  if (const auto handedOver = HandOffBeforeTheWindow(startAddress)) return *handedOver;
+  // The settings file is read once: for the hand-off, then for the window.
+  auto settings = std::make_unique<SettingsFile>(SettingsFile::ForProgram());
+  if (const auto handedOver = HandOffBeforeTheWindow(*settings, startAddress)) return *handedOver;
 
   PreferX11();
   std::optional<QByteArray> address;
@@ -32,7 +36,7 @@ int main(int argc, char* argv[]) {
   // Qt sees only the program's name, so no address is ever taken for one of Qt's own options.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  CMainApp app(qtArgc, qtArgv, std::move(address));
+  CMainApp app(qtArgc, qtArgv, std::move(settings), std::move(address));
   const int status = app.InitInstance();
   if (!app.QueriesEnded()) std::_Exit(status);  // a query thread still holds the network
   return status;
