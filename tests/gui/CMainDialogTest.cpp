@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -47,21 +46,19 @@ CIconButton* SettingsButton(const CMainDialog& d) { return ControlOf<CIconButton
 class MainDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QSettings("Marrowby", "Quorvane").clear();
+    TestServices::ClearStoredSettings();
     m_app->Languages().LoadLanguageFile("<main>", true);
     m_app->LoadSettings();
   }
-  void TearDown() override { QSettings("Marrowby", "Quorvane").clear(); }
+  void TearDown() override { TestServices::ClearStoredSettings(); }
 
   // Stores a setting as a user's earlier run would have left it.
   static void Store(const char* entry, const QVariant& value) {
-    QSettings settings("Marrowby", "Quorvane");
-    settings.setValue(QString("Settings/") + entry, value);
-    settings.sync();
+    ASSERT_TRUE(TestServices::StoreSetting(entry, value));
     TestServices::Get().LoadSettings();
   }
   static QVariant Stored(const char* entry) {
-    return QSettings("Marrowby", "Quorvane").value(QString("Settings/") + entry);
+    return TestServices::StoredSetting(entry);
   }
 
   // Shows a window and, when it closes, lets its query threads finish. Its queries go to

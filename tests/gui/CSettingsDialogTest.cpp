@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -29,14 +28,14 @@ namespace {
 class SettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QSettings("Marrowby", "Quorvane").clear();
+    TestServices::ClearStoredSettings();
     m_app->LoadSettings();
     m_app->Languages().LoadLanguageFile("<main>", true);
     m_folder = MakeTempFolder();
     m_texts = std::make_unique<LocalizedTexts>(Folder(), "quorvane_gui_tests");
   }
   void TearDown() override {
-    QSettings("Marrowby", "Quorvane").clear();
+    TestServices::ClearStoredSettings();
     m_app->LoadSettings();
     m_app->Languages().LoadLanguageFile("<main>", true);
     fs::remove_all(m_folder);
@@ -46,7 +45,7 @@ class SettingsDialogTest : public ::testing::Test {
   }
   QString Folder() const { return QString::fromStdString(m_folder); }
   static QVariant Stored(const char* entry) {
-    return QSettings("Marrowby", "Quorvane").value(QString("Settings/") + entry);
+    return TestServices::StoredSetting(entry);
   }
   template <typename Widget>
   static Widget* ControlOf(const CSettingsDialog& dialog, std::uint32_t id) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QVariant>
+
+#include <filesystem>
 
 #include "core/ProgramSettings.h"
 #include "core/SettingsFile.h"
@@ -22,6 +25,22 @@ class TestServices {
   LanguageTable& Languages() { return Texts().Table(); }
   ProfileStore& Profile() { return m_profile; }
   QueryService& Queries() { return m_queries; }
+  // The settings file as the next start finds it, read and written through the program's
+  // own store, which keeps no cache: a test sees exactly what is on disk.
+  static void ClearStoredSettings() { std::filesystem::remove(SettingsFile::ProgramFilePath()); }
+  static bool StoreSetting(const char* entry, const QVariant& value) {
+    SettingsFile file = SettingsFile::ForProgram();
+    file.WriteProfileString(ProgramSettings::kSection, entry, value.toString().toStdString());
+    return file.Commit();
+  }
+  // Nothing (an invalid QVariant) when the file holds no such entry.
+  static QVariant StoredSetting(const char* entry) {
+    SettingsFile file = SettingsFile::ForProgram();
+    const std::string value = file.GetProfileString(ProgramSettings::kSection, entry, "a");
+    if (value == "a" && file.GetProfileString(ProgramSettings::kSection, entry, "b") == "b") return {};
+    return QString::fromStdString(value);
+  }
+
   // Reads the file anew: tests change it behind the store's back.
   void LoadSettings() {
     m_profile = SettingsFile::ForProgram();
