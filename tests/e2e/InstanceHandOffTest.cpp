@@ -207,11 +207,12 @@ class ClosingRunningCopy {
       for (int served = 0;; ++served) {
         const int client = accept(m_listener, nullptr, nullptr);
         if (client < 0) return;
+        // Counted before the answer: the sender, and the test after it, go on once it is out.
+        m_connections = served + 1;
         for (char byte = 0; byte != 'N' && read(client, &byte, 1) == 1;) {}
         const bool answer = m_unanswered >= 0 && served >= m_unanswered;
         if (answer) EXPECT_EQ(write(client, "A", 1), 1);
         close(client);
-        m_connections = served + 1;
       }
     });
   }
