@@ -21,6 +21,7 @@ namespace {
 struct HeadReader {
   CURL* curl = nullptr;
   long maxRedirects = 0;
+  bool stopAtHead = true;
   bool headComplete = false;
   long statusCode = 0;
   std::optional<std::uint64_t> contentLength;
@@ -28,8 +29,8 @@ struct HeadReader {
   AnswerFacts facts;
   std::optional<std::string> ftpRedirect;
 
-  // Returns false to stop the transfer: the final head is complete, or the next
-  // address is an FTP server's.
+  // Returns false to stop the transfer: the final head of a GET is complete, or the
+  // next address is an FTP server's.
   bool TakeLine(std::string_view line) {
     if (line != "\r\n" && line != "\n") return true;
     long code = 0;
@@ -43,7 +44,7 @@ struct HeadReader {
     statusCode = code;
     ReadFinalHead();
     headComplete = true;
-    return false;
+    return !stopAtHead;
   }
 
   void ReadFinalHead() {
@@ -190,10 +191,11 @@ std::optional<std::uint64_t> HttpFile::ParseContentRangeTotal(std::string_view v
 }
 
 std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, const std::string& address,
-                                         long maxRedirects) {
+                                         long maxRedirects, bool stopAtHead) {
   HeadReader reader;
   reader.curl = curl;
   reader.maxRedirects = maxRedirects;
+  reader.stopAtHead = stopAtHead;
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reader);
@@ -207,7 +209,8 @@ std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, c
     return std::unique_ptr<HttpFile>(
         new HttpFile(std::nullopt, std::nullopt, std::nullopt, std::move(facts), std::move(reader.ftpRedirect)));
   }
-  const bool answered = reader.headComplete || result == CURLE_OK;
+  // A GET is stopped at its head on purpose; a HEAD that did not end well is no answer.
+  const bool answered = stopAtHead ? reader.headComplete || result == CURLE_OK : result == CURLE_OK;
   if (!answered) throw InternetException(result, curl_easy_strerror(result));
 
   if (!reader.headComplete) {

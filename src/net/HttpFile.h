@@ -14,10 +14,12 @@ class InternetSession;
 // The head of an HTTP answer: what a size query asks of it, and nothing of its body.
 class HttpFile {
  public:
-  // Runs the prepared GET on `curl` (the session's handle) until the final
-  // response's headers are in. Throws InternetException when none arrive.
+  // Runs the prepared request on `curl` (the session's handle) until the final
+  // response's headers are in: a GET is stopped there, so its body is never read; a
+  // HEAD, which has none, runs to its end, so the connection is kept for the next
+  // request. Throws InternetException when no head arrives (or a HEAD fails).
   static std::unique_ptr<HttpFile> Open(InternetSession& session, CURL* curl, const std::string& address,
-                                        long maxRedirects);
+                                        long maxRedirects, bool stopAtHead);
 
   // Nothing when the answer carried no Content-Length that reads as a number.
   std::optional<std::uint64_t> QueryInfoContentLength() const { return m_contentLength; }

@@ -1,6 +1,5 @@
 #include "net/InternetSession.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <cerrno>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include "net/FtpConnection.h"
 #include "net/HttpFile.h"
 #include "net/InternetException.h"
+#include "net/SharedTransfers.h"
 
 namespace {
 
@@ -52,12 +52,14 @@ int BoundReceiveBuffer(void*, curl_socket_t socket, curlsocktype purpose) {
 
 }  // namespace
 
-InternetSession::InternetSession(InternetOptions options, TransferCancel* cancel)
+InternetSession::InternetSession(InternetOptions options, TransferCancel* cancel, SharedTransfers* shared)
     : m_options(std::move(options)),
       m_cancel(cancel),
+      m_shared(shared),
       m_deadline(Clock::now() + m_options.queryDeadline),
       m_curl(curl_easy_init()),
-      m_multi(curl_multi_init()) {
+      m_sockets(shared ? shared->Sockets() : m_ownSockets) {
+  if (!m_shared) m_multi = curl_multi_init();
   if (m_cancel) m_cancel->Attach(this);
 }
 
@@ -66,39 +68,29 @@ InternetSession::~InternetSession() { Close(); }
 void InternetSession::Close() {
   if (m_cancel) m_cancel->Detach(this);
   // Sockets are ended first: curl would otherwise say goodbye to an FTP server
-  // (QUIT) and wait for its answer, for minutes if the server keeps silent.
-  ShutDownSockets();
+  // (QUIT) and wait for its answer, for minutes if the server keeps silent. Shared
+  // connections are the list's, kept for the next query, and end with the list.
+  if (!m_shared) m_sockets.ShutDownAll();
   if (m_multi) curl_multi_cleanup(m_multi);
   if (m_curl) curl_easy_cleanup(m_curl);
   m_multi = nullptr;
   m_curl = nullptr;
   // What curl closed without the callback still has our duplicate open.
-  std::lock_guard lock(m_socketsLock);
-  for (const auto& [socket, duplicate] : m_sockets) close(duplicate);
-  m_sockets.clear();
+  if (!m_shared) m_sockets.CloseAll();
 }
 
 bool InternetSession::IsCancelled() const { return m_cancel && m_cancel->IsCancelled(); }
 
 // Runs on the thread that cancels, while this session is attached.
 void InternetSession::Wake() {
+  if (m_shared) {
+    m_shared->Wake();
+    return;
+  }
   if (m_multi) curl_multi_wakeup(m_multi);
   // For the few places where curl itself blocks on a socket (an FTP server's
   // reply after a listing, for instance), ending the socket ends the wait.
-  ShutDownSockets();
-}
-
-void InternetSession::ShutDownSockets() {
-  std::lock_guard lock(m_socketsLock);
-  // A shutdown acts on the socket, so the duplicate ends curl's descriptor as well.
-  for (const auto& [socket, duplicate] : m_sockets) shutdown(duplicate, SHUT_RDWR);
-}
-
-void InternetSession::ForgetSocket(int socket) {
-  const auto known = m_sockets.find(socket);
-  if (known == m_sockets.end()) return;
-  close(known->second);
-  m_sockets.erase(known);
+  m_sockets.ShutDownAll();
 }
 
 // curl calls this at least once a second, also while it blocks inside a step of
@@ -108,31 +100,8 @@ int InternetSession::OnProgress(void* session, curl_off_t, curl_off_t, curl_off_
   return self->IsCancelled() || Clock::now() >= self->m_deadline ? 1 : 0;
 }
 
-curl_socket_t InternetSession::OpenSocket(void* session, curlsocktype, curl_sockaddr* address) {
-  auto* self = static_cast<InternetSession*>(session);
-  const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-  if (socket < 0) return CURL_SOCKET_BAD;
-  const int duplicate = fcntl(socket, F_DUPFD_CLOEXEC, 0);
-  if (duplicate < 0) {
-    close(socket);
-    return CURL_SOCKET_BAD;
-  }
-  std::lock_guard lock(self->m_socketsLock);
-  // The same number again: curl closed the earlier socket without telling us.
-  self->ForgetSocket(socket);
-  self->m_sockets[socket] = duplicate;
-  return socket;
-}
-
-int InternetSession::CloseSocket(void* session, curl_socket_t socket) {
-  auto* self = static_cast<InternetSession*>(session);
-  std::lock_guard lock(self->m_socketsLock);
-  self->ForgetSocket(socket);
-  return close(socket);
-}
-
 CURL* InternetSession::PrepareTransfer() {
-  if (!m_curl || !m_multi) throw InternetException(1, "the Internet session is closed");
+  if (!m_curl || (!m_multi && !m_shared)) throw InternetException(1, "the Internet session is closed");
   if (IsCancelled()) throw InternetException(CURLE_ABORTED_BY_CALLBACK, "the query was cancelled");
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
   if (left.count() <= 0) throw InternetException(CURLE_OPERATION_TIMEDOUT, "the query took too long");
@@ -157,10 +126,10 @@ CURL* InternetSession::PrepareTransfer() {
   curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &InternetSession::OnProgress);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &InternetSession::OpenSocket);
-  curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
-  curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETFUNCTION, &InternetSession::CloseSocket);
-  curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETDATA, this);
+  if (m_shared)
+    m_shared->Adopt(m_curl);
+  else
+    m_sockets.Serve(m_curl);
   return m_curl;
 }
 
@@ -173,6 +142,23 @@ CURLcode InternetSession::Perform() { return Run(false); }
 
 CURLcode InternetSession::Run(bool watchItsConnection) {
   if (IsCancelled()) return CURLE_ABORTED_BY_CALLBACK;
+  curl_socket_t connection = CURL_SOCKET_BAD;
+  CURLcode result;
+  if (m_shared) {
+    const auto ended = m_shared->Run(m_curl, *this);
+    result = ended.result;
+    connection = ended.connection;
+  } else {
+    result = RunAlone(connection);
+  }
+  if (watchItsConnection && result == CURLE_OK && connection != CURL_SOCKET_BAD) m_controlSocket = connection;
+  // The progress callback ends a transfer at the deadline as curl's abort; say what it was.
+  if (result == CURLE_ABORTED_BY_CALLBACK && !IsCancelled() && Clock::now() >= m_deadline)
+    result = CURLE_OPERATION_TIMEDOUT;
+  return result;
+}
+
+CURLcode InternetSession::RunAlone(curl_socket_t& connection) {
   if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_OK;
   for (bool done = false; !done;) {
@@ -189,75 +175,77 @@ CURLcode InternetSession::Run(bool watchItsConnection) {
       }
     }
     if (done) break;
-    if (IsCancelled()) {
-      result = CURLE_ABORTED_BY_CALLBACK;
-      break;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
-    if (left.count() <= 0) {
-      result = CURLE_OPERATION_TIMEDOUT;
+    curl_waitfd control{CURL_SOCKET_BAD, CURL_WAIT_POLLIN, 0};
+    if (const auto reason = ReasonToEnd(control.fd)) {
+      result = *reason;
       break;
     }
     // curl's own timers (connect, stall, accept) cut the wait shorter when they are
     // due; the cancel cuts it at once through curl_multi_wakeup.
-    // A server that closes the control connection after "150" may leave the data connection
-    // open and silent: curl would wait for the stall timeout. Its close wakes the wait; a
-    // control connection with a reply pending is left to curl (polling it would spin).
-    curl_waitfd control{};
-    const PeerState peer = ControlConnectionState(control.fd);
-    if (peer == PeerState::Closed) {
-      result = CURLE_RECV_ERROR;
-      break;
-    }
-    control.events = CURL_WAIT_POLLIN;
-    const unsigned watched = peer == PeerState::Quiet ? 1 : 0;
-    const int wait = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 1000));
-    if (curl_multi_poll(m_multi, &control, watched, wait, nullptr) != CURLM_OK) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now());
+    const int wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 1000));
+    if (curl_multi_poll(m_multi, &control, control.fd >= 0 ? 1 : 0, wait, nullptr) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
   }
-  // curl finds the connection it keeps only while the handle is in the multi handle.
-  curl_socket_t kept = CURL_SOCKET_BAD;
-  if (watchItsConnection && result == CURLE_OK &&
-      curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &kept) == CURLE_OK && kept != CURL_SOCKET_BAD)
-    m_controlSocket = kept;
+  // curl tells the connection it keeps only while the handle is in the multi handle.
+  if (result == CURLE_OK) curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &connection);
   curl_multi_remove_handle(m_multi, m_curl);
-  // The progress callback ends a transfer at the deadline as curl's abort; say what it was.
-  if (result == CURLE_ABORTED_BY_CALLBACK && !IsCancelled() && Clock::now() >= m_deadline)
-    result = CURLE_OPERATION_TIMEDOUT;
   return result;
 }
 
+std::optional<CURLcode> InternetSession::ReasonToEnd(int& alsoWaitOn) {
+  if (IsCancelled()) return CURLE_ABORTED_BY_CALLBACK;
+  if (Clock::now() >= m_deadline) return CURLE_OPERATION_TIMEDOUT;
+  // A server that closes the control connection after "150" may leave the data connection
+  // open and silent: curl would wait for the stall timeout. Its close wakes the wait; a
+  // control connection with a reply pending is left to curl (waiting on it would spin).
+  int control = -1;
+  switch (ControlConnectionState(control)) {
+    case PeerState::Closed: return CURLE_RECV_ERROR;
+    case PeerState::Quiet: alsoWaitOn = control; break;
+    case PeerState::Unwatched:
+    case PeerState::Talking: break;
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<HttpFile> InternetSession::OpenURL(const std::string& address) {
-  return OpenHttp(address, nullptr);
+  return OpenHttp(address, nullptr, false);
 }
 
 std::unique_ptr<HttpFile> InternetSession::OpenFirstByte(const std::string& address) {
-  return OpenHttp(address, "0-0");
+  return OpenHttp(address, "0-0", false);
 }
 
-std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, const char* range) {
+std::unique_ptr<HttpFile> InternetSession::OpenHead(const std::string& address) {
+  return OpenHttp(address, nullptr, true);
+}
+
+std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, const char* range, bool headOnly) {
   CURL* curl = PrepareTransfer();
   if (range) curl_easy_setopt(curl, CURLOPT_RANGE, range);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, m_options.maxRedirects);
   // A redirect to FTP is asked by our own FTP query (HttpFile::FtpRedirect), never by curl's.
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, headOnly ? CURLOPT_NOBODY : CURLOPT_HTTPGET, 1L);
   // The GET ends at the head, but the server sends the body until the close: only
   // a small window keeps that from being megabytes on a fast link.
   curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &BoundReceiveBuffer);
-  return HttpFile::Open(*this, curl, address, m_options.maxRedirects);
+  return HttpFile::Open(*this, curl, address, m_options.maxRedirects, !headOnly);
 }
 
+// Asked on the thread that drives curl, the only one that closes curl's sockets (and with
+// them our duplicates) while transfers run.
 InternetSession::PeerState InternetSession::ControlConnectionState(int& pollable) {
-  std::lock_guard lock(m_socketsLock);
-  const auto known = m_sockets.find(m_controlSocket);
-  if (m_controlSocket < 0 || known == m_sockets.end()) return PeerState::Unwatched;
-  pollable = known->second;
+  if (m_controlSocket < 0) return PeerState::Unwatched;
+  const int duplicate = m_sockets.DuplicateOf(m_controlSocket);
+  if (duplicate < 0) return PeerState::Unwatched;
+  pollable = duplicate;
   char byte;
-  const ssize_t peeked = recv(known->second, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  const ssize_t peeked = recv(duplicate, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   if (peeked > 0) return PeerState::Talking;
   if (peeked == 0) return PeerState::Closed;
   if (errno == EAGAIN || errno == EWOULDBLOCK) return PeerState::Quiet;

@@ -4,26 +4,29 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 
 #include "net/InternetOptions.h"
+#include "net/SocketLedger.h"
 #include "net/TransferCancel.h"
+#include "net/TransferWatch.h"
 
 class HttpFile;
 class FtpConnection;
+class SharedTransfers;
 
-// One query's connection to the Internet: a single curl easy handle driven through
-// a multi handle of its own, so an FTP listing runs on the connection that logged
-// in, and a cancel wakes the wait at once. Not shared between threads, except that
-// the cancel may come from any thread.
-class InternetSession : private TransferCancel::Waiter {
+// One query's connection to the Internet: a single curl easy handle, driven through a
+// multi handle of the session's own, or through the one a list's queries share, so an
+// FTP listing runs on the connection that logged in, and a cancel wakes the wait at once.
+// Not shared between threads, except that the cancel may come from any thread.
+class InternetSession : private TransferCancel::Waiter, private TransferWatch {
  public:
   // `cancel` may be null; when it is cancelled, a transfer in progress ends at once
-  // and no later transfer starts. The query deadline starts now.
-  InternetSession(InternetOptions options, TransferCancel* cancel);
+  // and no later transfer starts. The query deadline starts now. With `shared`, the
+  // transfers run on that multi handle and its connections outlive the session.
+  InternetSession(InternetOptions options, TransferCancel* cancel, SharedTransfers* shared = nullptr);
   ~InternetSession();
   InternetSession(const InternetSession&) = delete;
   InternetSession& operator=(const InternetSession&) = delete;
@@ -34,6 +37,11 @@ class InternetSession : private TransferCancel::Waiter {
   // The same GET for the first byte only (Range: bytes=0-0), for a server that tells
   // a file's whole length only in a range answer.
   std::unique_ptr<HttpFile> OpenFirstByte(const std::string& address);
+  // HEAD `address`: the final response's headers, and the connection kept for the next
+  // request. Throws InternetException when no complete answer arrives.
+  std::unique_ptr<HttpFile> OpenHead(const std::string& address);
+  // Whether connections outlive this session's transfers (a list's shared multi handle).
+  bool SharesConnections() const { return m_shared != nullptr; }
 
   // Connect and log in, in active mode. Empty user name means anonymous.
   // Throws InternetException when the connection or the login fails.
@@ -59,31 +67,25 @@ class InternetSession : private TransferCancel::Waiter {
   bool IsCancelled() const;
 
  private:
-  std::unique_ptr<HttpFile> OpenHttp(const std::string& address, const char* range);
+  std::unique_ptr<HttpFile> OpenHttp(const std::string& address, const char* range, bool headOnly);
   CURLcode Run(bool watchItsConnection);
+  // Runs the transfer on the session's own multi handle.
+  CURLcode RunAlone(curl_socket_t& connection);
   void Wake() override;
-  // Ends every socket curl still has open, so that nothing inside curl waits on one.
-  void ShutDownSockets();
+  std::optional<CURLcode> ReasonToEnd(int& alsoWaitOn) override;
+  std::chrono::steady_clock::time_point Deadline() const override { return m_deadline; }
   enum class PeerState { Unwatched, Quiet, Talking, Closed };
   // What the watched control connection shows, without taking a byte from curl.
   PeerState ControlConnectionState(int& pollable);
   static int OnProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-  static curl_socket_t OpenSocket(void* session, curlsocktype purpose, curl_sockaddr* address);
-  static int CloseSocket(void* session, curl_socket_t socket);
 
   InternetOptions m_options;
   TransferCancel* m_cancel;
+  SharedTransfers* m_shared;
   std::chrono::steady_clock::time_point m_deadline;
   CURL* m_curl;
-  CURLM* m_multi;
-  // Closes the duplicates of sockets curl has given up; called with m_socketsLock held.
-  void ForgetSocket(int socket);
-
-  std::mutex m_socketsLock;
-  // curl's sockets, each with a duplicate of our own. libcurl 7.88 closes a socket it never
-  // connected (a failed or abandoned attempt) with close() rather than through the close
-  // callback, so its number may be gone or reused at any moment; the duplicate is closed
-  // only by us, so ending a socket never touches a number curl may have let go.
-  std::map<int, int> m_sockets;
-  int m_controlSocket = -1;  // curl's number, looked up in m_sockets
+  CURLM* m_multi = nullptr;  // the session's own, when it shares none
+  SocketLedger m_ownSockets;
+  SocketLedger& m_sockets;   // where curl's sockets are kept: the session's, or the shared ones
+  int m_controlSocket = -1;  // curl's number of the FTP control connection to watch
 };

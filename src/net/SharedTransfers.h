@@ -1,0 +1,73 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "net/SocketLedger.h"
+#include "net/TransferWatch.h"
+
+// One libcurl multi handle for the transfers of many queries, driven by a thread of its
+// own: connections, name lookups and TLS sessions are shared, an idle connection is taken
+// again by the next transfer to its server, transfers to one HTTP/2 server share one
+// connection, and no server gets more than `maxHostConnections` connections at once.
+//
+// Each query keeps asking step by step on its own thread; Run hands a prepared transfer
+// over and waits for its end.
+class SharedTransfers {
+ public:
+  explicit SharedTransfers(unsigned maxHostConnections);
+  ~SharedTransfers();
+  SharedTransfers(const SharedTransfers&) = delete;
+  SharedTransfers& operator=(const SharedTransfers&) = delete;
+
+  struct Ended {
+    CURLcode result = CURLE_OK;
+    curl_socket_t connection = CURL_SOCKET_BAD;  // the socket the transfer left open, if any
+  };
+
+  // Readies a prepared handle for the shared connections (sockets, TLS sessions).
+  void Adopt(CURL* curl);
+  // Runs the prepared transfer to its end: done, failed, or ended by its watch. Blocks.
+  Ended Run(CURL* curl, TransferWatch& watch);
+  // Makes the loop ask every transfer's watch at once (after a cancel).
+  void Wake();
+  // Ends every connection at once: the list is over, nothing is to wait on a server.
+  void EndEverything();
+  SocketLedger& Sockets() { return m_sockets; }
+
+ private:
+  struct Transfer {
+    CURL* curl = nullptr;
+    TransferWatch* watch = nullptr;
+    bool done = false;
+    Ended ended;
+    std::condition_variable finished;
+  };
+
+  void Loop();
+  void AdmitSubmitted();
+  void CollectFinished();
+  // Ends what its watch says must end; gathers the descriptors to wait on as well.
+  std::chrono::milliseconds CheckWatches(std::vector<curl_waitfd>& alsoWaitOn);
+  void Finish(CURL* curl, Ended ended);
+  static void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* self);
+  static void UnlockShare(CURL*, curl_lock_data data, void* self);
+
+  SocketLedger m_sockets;
+  CURLM* m_multi;
+  CURLSH* m_share;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> m_shareLocks;
+
+  std::mutex m_lock;
+  std::deque<Transfer*> m_submitted;
+  std::map<CURL*, Transfer*> m_running;  // only the loop's thread touches it
+  bool m_ending = false;
+  std::thread m_loop;
+};
