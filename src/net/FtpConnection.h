@@ -29,6 +29,8 @@ class FtpConnection {
   std::optional<std::uint64_t> QuerySize(const std::string& path);
   // The number of a reply to SIZE: "213 N" with N decimal and within 64 bits.
   static std::optional<std::uint64_t> ParseSizeReply(std::string_view reply);
+  // Whether the connection is kept for later queries once this one is done.
+  bool OutlivesTheQuery() const { return m_session.SharesConnections(); }
   // Whether the control connection runs through an HTTP proxy's tunnel.
   bool Tunnelled() const { return m_tunnelled; }
   void Close() {}

@@ -11,7 +11,14 @@ namespace {
 // first FtpFileFind::kMaxListingBytes is not read any further. A line counts only
 // with its line end (every listing line has one): bytes cut off by a closed data
 // connection, or a reply that is no listing, never make an entry.
+//
+// Where the connection outlives the query (a list's), the rest of a listing within that
+// bound is read as well: curl keeps a connection whose listing ended, logged in, for the
+// next file of the server, and closes one whose listing was cut.
 struct ListingReader {
+  CURL* curl = nullptr;
+  bool readToEnd = false;
+  long replyAtEntry = 0;  // what the server had said when the entry came (its 150)
   static constexpr std::size_t kMaxLine = 8192;
   std::string pending;
   bool overlong = false;  // the current line outgrew kMaxLine: skip to its end
@@ -26,11 +33,13 @@ struct ListingReader {
         capped = true;
         return false;
       }
+      if (entry) continue;
       if (c == '\n') {
         if (!overlong) entry = FtpListParser::ParseLine(pending);
         pending.clear();
         overlong = false;
-        if (entry) return false;
+        if (entry) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &replyAtEntry);
+        if (entry && !readToEnd) return false;
       } else if (pending.size() < kMaxLine) {
         pending.push_back(c);
       } else {
@@ -52,13 +61,19 @@ FtpFileFind::Found FtpFileFind::FindFile(const std::string& path) {
   ListingReader reader;
   const std::string command = "LIST " + path;
   CURL* curl = m_connection.PrepareCommand();
+  reader.curl = curl;
+  reader.readToEnd = m_connection.OutlivesTheQuery();
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnListing);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
   const CURLcode result = m_connection.Perform();
   Found found;
   found.entry = reader.entry;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &found.replyCode);
+  // The reply as it stood at the entry, whether or not the listing was read on.
+  if (found.entry)
+    found.replyCode = reader.replyAtEntry;
+  else
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &found.replyCode);
   const bool answered = found.entry || reader.capped || result == CURLE_OK;
   found.folder = answered && ListsAFolder(path, found.entry);
   if (found.entry && found.entry->size) return found;

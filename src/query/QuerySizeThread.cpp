@@ -18,7 +18,7 @@ using namespace SizeQueryMessages;
 class SizeQuery {
  public:
   explicit SizeQuery(SizeQueryView& view)
-      : m_view(view), m_session(view.ConnectionOptions(), &view.Cancellation()) {}
+      : m_view(view), m_session(view.ConnectionOptions(), &view.Cancellation(), view.Transfers()) {}
 
   SizeQueryReport Run() {
     const auto address = CompleteQueryAddress(m_view.ReadAddress());
@@ -56,6 +56,7 @@ class SizeQuery {
 
   void AskHttp(const std::string& address) {
     StartAsking();
+    if (m_session.SharesConnections() && AskHead(address)) return;
     auto file = m_session.OpenURL(address);
     if (const auto& ftpAddress = file->FtpRedirect()) return AskRedirectedFtp(*ftpAddress);
     Show(kConnected);
@@ -70,6 +71,28 @@ class SizeQuery {
     else
       Show(verdict.message);
     if (!verdict.failed) ShowSize(length.value_or(0));
+  }
+
+  // On a connection the next query takes again, a HEAD leaves it open where a GET stopped
+  // at its head would close it. Its answer is taken only when it is a plain success with a
+  // length: anything else (a HEAD refused with 405, 501 or 403, no length or a zero one, a
+  // redirect to FTP, a failure) is asked again exactly as a query alone asks it.
+  bool AskHead(const std::string& address) {
+    std::unique_ptr<HttpFile> file;
+    try {
+      file = m_session.OpenHead(address);
+    } catch (const InternetException&) {
+      return false;
+    }
+    const auto length = file->QueryInfoContentLength();
+    const auto code = file->QueryInfoStatusCode().value_or(0);
+    const bool plainSuccess = code >= 200 && code <= 299 && code != 204 && code != 206;
+    if (file->FtpRedirect() || !plainSuccess || !length || *length == 0) return false;
+    Show(kConnected);
+    m_report.facts = file->Facts();
+    Show(kAnswerReceived);
+    ShowSize(*length);
+    return true;
   }
 
   // A server that streams a file without a length mostly tells it in a range answer

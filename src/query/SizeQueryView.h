@@ -9,6 +9,7 @@
 #include "net/TransferCancel.h"
 
 class LanguageTable;
+class SharedTransfers;
 struct SizeQueryReport;
 
 // What a size query works on: the window (or the terminal front end) that holds
@@ -34,6 +35,9 @@ class SizeQueryView {
   // Whether a size the server did not say is asked once more in another way: a byte
   // range over HTTP, SIZE over FTP (the user's choice, read once per query).
   virtual bool AskSizeOtherWays() { return false; }
+  // The multi handle a list's queries share, so that each reuses what the others connected
+  // (and asks HTTP servers with HEAD on those connections first); none for a query alone.
+  virtual SharedTransfers* Transfers() { return nullptr; }
   // How the query ended, once its last message and size are shown (not for a refused one).
   virtual void ReportQuery(const SizeQueryReport&) {}
 
