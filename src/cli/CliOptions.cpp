@@ -24,6 +24,7 @@ enum OptionId : int {
   kTotal,
   kQuiet,
   kParallel,
+  kParallelHost,
   kInput,
 };
 
@@ -39,6 +40,7 @@ constexpr option kOptions[] = {
     {"total", no_argument, nullptr, kTotal},
     {"quiet", no_argument, nullptr, kQuiet},
     {"parallel", required_argument, nullptr, kParallel},
+    {"parallel-host", required_argument, nullptr, kParallelHost},
     {"input", required_argument, nullptr, kInput},
     {nullptr, 0, nullptr, 0},
 };
@@ -96,10 +98,14 @@ void Complain(std::ostream& complaints, const std::string& problem) {
   complaints << "quorvane-size: " << problem << "; Try 'quorvane-size --help' for more information.\n";
 }
 
-// 1 to kMaxParallel, digits only.
-std::optional<unsigned> ParseParallel(const std::string& text) {
+// A count from 1 to `most`, digits only; else a complaint that names the option.
+std::optional<unsigned> ParseCount(const char* option, const std::string& text, unsigned most,
+                                   std::ostream& complaints) {
   const auto value = ReadDigits(text);
-  if (!value || *value < 1 || *value > CliOptions::kMaxParallel) return std::nullopt;
+  if (!value || *value < 1 || *value > most) {
+    Complain(complaints, "invalid --" + std::string(option) + " value '" + text + "' (1 to " + std::to_string(most) + ")");
+    return std::nullopt;
+  }
   return static_cast<unsigned>(*value);
 }
 
@@ -123,12 +129,15 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
       case kTotal: options.total = true; break;
       case kQuiet: options.quiet = true; break;
       case kParallel: {
-        const auto parallel = ParseParallel(optarg);
-        if (!parallel) {
-          Complain(complaints, "invalid --parallel value '" + std::string(optarg) + "' (1 to " + std::to_string(kMaxParallel) + ")");
-          return std::nullopt;
-        }
+        const auto parallel = ParseCount("parallel", optarg, kMaxParallel, complaints);
+        if (!parallel) return std::nullopt;
         options.parallel = *parallel;
+        break;
+      }
+      case kParallelHost: {
+        const auto perHost = ParseCount("parallel-host", optarg, kMaxParallelHost, complaints);
+        if (!perHost) return std::nullopt;
+        options.parallelHost = *perHost;
         break;
       }
       case kInput:

@@ -9,6 +9,9 @@
 struct CliOptions {
   static constexpr unsigned kDefaultParallel = 16;
   static constexpr unsigned kMaxParallel = 256;
+  // Connections to one server at once, as browsers keep them.
+  static constexpr unsigned kDefaultParallelHost = 6;
+  static constexpr unsigned kMaxParallelHost = 64;
 
   std::optional<std::string> languageFile;
   bool groupDigits = true;
@@ -20,6 +23,7 @@ struct CliOptions {
   std::vector<std::string> addresses;
   std::optional<std::string> inputFile;  // "-" is standard input
   unsigned parallel = kDefaultParallel;
+  unsigned parallelHost = kDefaultParallelHost;
   bool json = false;
   bool total = false;
   bool quiet = false;
@@ -49,6 +53,13 @@ struct CliOptions {
       "                   64 KiB is a bad address\n"
       "  --parallel N     ask at most N addresses at once, 1 to 256 (default 16); fewer when\n"
       "                   the limit on open files leaves room for fewer\n"
+      "  --parallel-host N\n"
+      "                   open at most N connections to one server at once, 1 to 64\n"
+      "                   (default 6); the addresses of a list share their connections: a\n"
+      "                   web server is asked with HEAD on a kept connection, and once\n"
+      "                   more as one address alone is asked when that answer is no\n"
+      "                   plain success with a length; transfers to an HTTP/2 server share\n"
+      "                   one connection; an FTP login serves the server's next file\n"
       "  --json           one JSON object a line instead (also for one address): address,\n"
       "                   final_address, size, verdict, verdict_id, outcome (size, no-size,\n"
       "                   folder, bad-address, not-asked), status (HTTP status or FTP\n"

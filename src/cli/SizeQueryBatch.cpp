@@ -5,13 +5,14 @@
 #include "cli/StandardOutput.h"
 #include "query/SizeQueryMessages.h"
 
-SizeQueryBatch::SizeQueryBatch(unsigned parallel, Format format, const LanguageTable& texts,
+SizeQueryBatch::SizeQueryBatch(unsigned parallel, unsigned perHost, Format format, const LanguageTable& texts,
                                ListQueryView::Choices choices, ProgressLine& progress)
     : m_parallel(parallel),
       m_format(format),
       m_texts(texts),
       m_choices(choices),
       m_progress(progress),
+      m_transfers(perHost),
       m_views(std::make_unique<std::unique_ptr<ListQueryView>[]>(parallel)) {}
 
 SizeQueryBatch::~SizeQueryBatch() {
@@ -57,14 +58,16 @@ void SizeQueryBatch::Interrupt() {
   if (locked) m_progress.Hide();
 }
 
-// A view's cancel holds for every later query of its worker too.
+// A view's cancel holds for every later query of its worker too; the connections end at
+// once, so that nothing inside curl goes on waiting for a server.
 void SizeQueryBatch::CancelEveryQuery() {
   for (unsigned i = 0, made = m_viewCount.load(std::memory_order_acquire); i < made; ++i) m_views[i]->CancelQuery();
+  m_transfers.EndEverything();
 }
 
 void SizeQueryBatch::StartWorker() {
   const unsigned index = m_viewCount.load(std::memory_order_relaxed);
-  m_views[index] = std::make_unique<ListQueryView>(m_texts, m_choices);
+  m_views[index] = std::make_unique<ListQueryView>(m_texts, m_choices, m_transfers);
   m_viewCount.store(index + 1, std::memory_order_release);
   m_workers.emplace_back([this, view = m_views[index].get()] { Work(*view); });
 }

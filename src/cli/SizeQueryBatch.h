@@ -13,6 +13,7 @@
 #include "cli/AddressLines.h"
 #include "cli/ListQueryView.h"
 #include "cli/ListTotal.h"
+#include "net/SharedTransfers.h"
 
 class LanguageTable;
 class ProgressLine;
@@ -21,8 +22,9 @@ class ProgressLine;
 // in the order they were given, as soon as it and all before it are answered.
 //
 // Each address is one ordinary size query on one of at most `parallel` worker threads,
-// so every rule of a single query (request, verdicts, timeouts, deadline, proxy, https,
-// receive window) holds for each. An address holds its slot from the moment it is
+// so every rule of a single query (verdicts, timeouts, deadline, proxy, https, receive
+// window) holds for each. Their transfers all run on one shared multi handle, which keeps
+// connections for the next address of a server and opens at most `perHost` to one. An address holds its slot from the moment it is
 // given until its line is printed, so the addresses waiting to be asked and the answers
 // waiting for an earlier slow one are never more than `parallel`, however long the list.
 // A line that standard output refuses ends the list there: nothing more is asked or
@@ -35,8 +37,8 @@ class SizeQueryBatch {
     bool total = false;  // a last line with the sum
   };
 
-  SizeQueryBatch(unsigned parallel, Format format, const LanguageTable& texts, ListQueryView::Choices choices,
-                 ProgressLine& progress);
+  SizeQueryBatch(unsigned parallel, unsigned perHost, Format format, const LanguageTable& texts,
+                 ListQueryView::Choices choices, ProgressLine& progress);
   ~SizeQueryBatch();
   SizeQueryBatch(const SizeQueryBatch&) = delete;
   SizeQueryBatch& operator=(const SizeQueryBatch&) = delete;
@@ -74,6 +76,7 @@ class SizeQueryBatch {
   const LanguageTable& m_texts;
   const ListQueryView::Choices m_choices;
   ProgressLine& m_progress;
+  SharedTransfers m_transfers;
 
   std::mutex m_lock;
   std::condition_variable m_jobsChanged;  // workers wait for a job or the end

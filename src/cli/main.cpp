@@ -58,8 +58,9 @@ int AskOne(const CliOptions& options, const LanguageTable& texts) {
 
 int AskList(const CliOptions& options, const LanguageTable& texts) {
   ProgressLine progress(!options.quiet && isatty(STDERR_FILENO));
-  SizeQueryBatch batch(DescriptorBudget::Raise(options.parallel), {options.json, options.human, options.total},
-                       texts, {options.askHttps, options.askSizeOtherWays}, progress);
+  SizeQueryBatch batch(DescriptorBudget::Raise(options.parallel), options.parallelHost,
+                       {options.json, options.human, options.total}, texts,
+                       {options.askHttps, options.askSizeOtherWays}, progress);
   const StopSignals::Handling stop([&batch](int signal) {
     batch.Interrupt();
     EndBySignal(signal);

@@ -78,7 +78,9 @@ TEST_F(QuorvaneSizeCli, WrongCommandLinesGetOneLine) {
   EXPECT_EQ(bogus.out, "");
   const std::vector<std::vector<std::string>> wrong = {
       {}, {"--language"}, {"http://x/", "--input"}, {"--parallel", "0", "http://x/"}, {"-x", "http://x/"},
-      {"--parallel", "x", "http://x/"}, {"--input", "a", "--input", "b"}};
+      {"--parallel", "x", "http://x/"}, {"--input", "a", "--input", "b"},
+      {"--parallel-host", "0", "http://x/", "http://y/"}, {"--parallel-host=65", "http://x/"},
+      {"http://x/", "--parallel-host"}};
   for (const auto& arguments : wrong) {
     const auto result = RunSize(arguments);
     EXPECT_EQ(result.exitStatus, 2) << ::testing::PrintToString(arguments);

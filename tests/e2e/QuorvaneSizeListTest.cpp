@@ -241,7 +241,7 @@ TEST_F(QuorvaneSizeList, AnswersALineOfAnOpenFifoAtOnce) {
 // Ctrl+C or SIGTERM in the middle of a long list: the run ends at once, and what it
 // printed is whole lines.
 TEST_F(QuorvaneSizeList, ASignalEndsTheRunAtOnceWithWholeLines) {
-  std::vector<std::string> arguments = {QUORVANE_SIZE_EXE, "--parallel", "16"};
+  std::vector<std::string> arguments = {QUORVANE_SIZE_EXE, "--parallel", "16", "--parallel-host", "16"};
   for (int i = 0; i < 10; ++i) arguments.push_back(Http("/file/" + std::to_string(i)));
   for (int i = 0; i < 90; ++i) arguments.push_back(Http("/file/1?delay=60"));
   struct Case {
@@ -251,7 +251,7 @@ TEST_F(QuorvaneSizeList, ASignalEndsTheRunAtOnceWithWholeLines) {
   for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
     ChildProcess size(arguments, {BuiltInTextsSettings()});
     for (int i = 0; i < 10; ++i)
-      ASSERT_EQ(size.ReadLine(std::chrono::seconds(20)), std::to_string(i) + "\t" + kAnswered + "\t" + arguments[3 + i]);
+      ASSERT_EQ(size.ReadLine(std::chrono::seconds(20)), std::to_string(i) + "\t" + kAnswered + "\t" + arguments[5 + i]);
     const auto sent = std::chrono::steady_clock::now();
     kill(size.Pid(), c.signal);
     EXPECT_EQ(size.Finish(std::chrono::seconds(10)), c.exitStatus);
@@ -342,8 +342,12 @@ TEST_F(QuorvaneSizeList, AReaderThatGoesAwayStopsTheList) {
 // raised as far as the hard one allows, what runs at once is sized to what there is, and
 // no address loses its answer for want of a descriptor.
 TEST_F(QuorvaneSizeList, TheDescriptorLimitCostsNoAnswer) {
+  // Four servers, so that 256 queries at once keep within 64 connections to each.
+  std::vector<std::unique_ptr<TestServer>> servers;
+  for (int i = 0; i < 4; ++i) servers.push_back(TestServer::Http());
   std::vector<std::string> addresses;
-  for (int i = 0; i < 256; ++i) addresses.push_back(Http("/file/" + std::to_string(i) + "?delay=1"));
+  for (int i = 0; i < 256; ++i)
+    addresses.push_back(servers[i % 4]->Url("http", "/file/" + std::to_string(i) + "?delay=1"));
   const std::string list = WriteList(m_folder, addresses);
   struct Case {
     const char* name;
@@ -357,7 +361,7 @@ TEST_F(QuorvaneSizeList, TheDescriptorLimitCostsNoAnswer) {
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     const auto result = ChildProcess::Run(
-        {"prlimit", c.limits, "--", QUORVANE_SIZE_EXE, "--parallel", "256", "--input", list},
+        {"prlimit", c.limits, "--", QUORVANE_SIZE_EXE, "--parallel", "256", "--parallel-host", "64", "--input", list},
         std::chrono::seconds(60), {BuiltInTextsSettings()});
     const double took = SecondsSince(start);
     EXPECT_EQ(result.exitStatus, 0) << c.name << ": " << result.err;

@@ -44,6 +44,13 @@ std::unique_ptr<TestServer> TestServer::Proxy(const std::string& logFile) {
   return std::unique_ptr<TestServer>(new TestServer(argv));
 }
 
+std::unique_ptr<TestServer> TestServer::Nginx(const std::string& work, const std::string& logFile,
+                                              const std::vector<std::pair<std::string, std::uint64_t>>& files) {
+  std::vector<std::string> argv = {kPython, Script("nginx_server.py"), "--work", work, "--log", logFile};
+  for (const auto& [name, size] : files) argv.insert(argv.end(), {"--file", name + "=" + std::to_string(size)});
+  return std::unique_ptr<TestServer>(new TestServer(argv));
+}
+
 std::string TestServer::TlsCertificate() { return Script("tls_test_cert.pem"); }
 
 std::unique_ptr<TestServer> TestServer::Ftp(const std::string& root,

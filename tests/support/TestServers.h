@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ class TestServer {
   // vsftpd, anonymous and read-only, rooted at the real root: a file's address is its
   // absolute path. `work` is an empty folder the caller owns, for vsftpd's configuration.
   static std::unique_ptr<TestServer> Vsftpd(const std::string& root, const std::string& work);
+  // nginx over TLS with HTTP/2, serving `files` (name, size) from `work`, an empty folder
+  // the caller owns; each request is logged to `logFile` with its connection's number.
+  static std::unique_ptr<TestServer> Nginx(const std::string& work, const std::string& logFile,
+                                           const std::vector<std::pair<std::string, std::uint64_t>>& files);
   // The loopback-only HTTP proxy (CONNECT tunnels and forwarded GETs); with a log
   // file, every request line it is asked is written there.
   static std::unique_ptr<TestServer> Proxy(const std::string& logFile = "");

@@ -11,6 +11,8 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
   /ranged/<b64>/<b64 or "endless">  the first bytes for a request without a Range
                         header, the second for one with it ("endless": a head that
                         never ends, as /endless-head); then the connection is closed
+  /method/<b64>/<b64>   the first bytes for a HEAD request, the second for any other;
+                        then the connection is closed
   /loop                 302 to /loop, keep-alive
   /file/<N>[?head=K&delay=S]  200 with Content-Length N and N zero bytes,
                         keep-alive; head=K adds about K bytes of filler header
@@ -25,6 +27,8 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
                         S seconds; for at most 120 s
   anything else         404
 <b64> is URL-safe base64, padding optional.
+Each connection logs "CONNECTION OPENED" when it is accepted and "CONNECTION CLOSED"
+when it ends, so a test can tell how many there were and how many at once.
 
 --mode silent accepts connections and never sends a byte.
 --tls PEM serves the same routes over TLS with the certificate and key in PEM
@@ -118,6 +122,7 @@ class Closed(Exception):
 
 class Handler(socketserver.BaseRequestHandler):
     def setup(self):
+        log_line("CONNECTION OPENED")
         self.sock = self.request
         self.buf = b""
         try:
@@ -147,6 +152,16 @@ class Handler(socketserver.BaseRequestHandler):
         except (Closed, OSError):
             # Clients routinely abort right after the response head.
             pass
+
+    def finish(self):
+        # Closed here rather than by the server afterwards, so the line follows the close.
+        for sock in (self.sock, self.request):
+            try:
+                if sock is not None:
+                    sock.close()
+            except OSError:
+                pass
+        log_line("CONNECTION CLOSED")
 
     def recv_more(self):
         data = self.sock.recv(CHUNK)
@@ -219,6 +234,14 @@ class Handler(socketserver.BaseRequestHandler):
                 self.send_endless_head(0)
                 return False
             data = decode_b64(ranged if asks_range else plain)
+            if data is not None:
+                self.sock.sendall(data)
+                self.close_gracefully()
+                return False
+
+        elif path.startswith("/method/"):
+            for_head, _, for_others = path[len("/method/"):].partition("/")
+            data = decode_b64(for_head if is_head else for_others)
             if data is not None:
                 self.sock.sendall(data)
                 self.close_gracefully()

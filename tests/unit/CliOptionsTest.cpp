@@ -15,20 +15,34 @@ std::optional<CliOptions> Parse(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-TEST(CliOptions, ParallelTakesOneTo256) {
+TEST(CliOptions, ParallelCountsTakeDigitsWithinTheirRange) {
   struct Case {
-    std::string value;
-    std::optional<unsigned> parallel;  // nothing: a wrong command line
+    std::string option, value;
+    std::optional<unsigned> count;  // nothing: a wrong command line
   };
-  const Case cases[] = {{"1", 1u}, {"256", 256u}, {"16", 16u}, {"0", {}}, {"257", {}}, {"999", {}},
-                        {"x", {}}, {"", {}},      {"-1", {}},  {"+4", {}}, {"4 ", {}}, {"99999999999", {}}};
+  const Case cases[] = {
+      {"--parallel", "1", 1u},         {"--parallel", "256", 256u},     {"--parallel", "16", 16u},
+      {"--parallel", "0", {}},         {"--parallel", "257", {}},       {"--parallel", "999", {}},
+      {"--parallel", "x", {}},         {"--parallel", "", {}},          {"--parallel", "-1", {}},
+      {"--parallel", "+4", {}},        {"--parallel", "4 ", {}},        {"--parallel", "99999999999", {}},
+      {"--parallel-host", "1", 1u},    {"--parallel-host", "64", 64u},  {"--parallel-host", "6", 6u},
+      {"--parallel-host", "0", {}},    {"--parallel-host", "65", {}},   {"--parallel-host", "", {}},
+      {"--parallel-host", "two", {}},  {"--parallel-host", "-6", {}},   {"--parallel-host", "6.5", {}},
+      {"--parallel-host", "18446744073709551622", {}},
+  };
   for (const Case& c : cases) {
     std::ostringstream complaints;
-    const auto options = CliOptions::Parse({"--parallel", c.value, "http://a/"}, complaints);
-    ASSERT_EQ(options.has_value(), c.parallel.has_value()) << "'" << c.value << "'";
-    if (options) EXPECT_EQ(options->parallel, *c.parallel);
+    const auto options = CliOptions::Parse({c.option, c.value, "http://a/"}, complaints);
+    ASSERT_EQ(options.has_value(), c.count.has_value()) << c.option << " '" << c.value << "'";
+    if (!options) {
+      EXPECT_NE(complaints.str().find("invalid " + c.option + " value '" + c.value + "'"), std::string::npos)
+          << complaints.str();
+      continue;
+    }
+    EXPECT_EQ(c.option == "--parallel" ? options->parallel : options->parallelHost, *c.count);
   }
   EXPECT_EQ(Parse({"http://a/"})->parallel, CliOptions::kDefaultParallel);
+  EXPECT_EQ(Parse({"http://a/"})->parallelHost, 6u);
 }
 
 TEST(CliOptions, OneAddressAloneIsNoList) {
