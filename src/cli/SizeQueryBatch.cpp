@@ -12,7 +12,7 @@ SizeQueryBatch::SizeQueryBatch(unsigned parallel, unsigned perHost, Format forma
       m_texts(texts),
       m_choices(choices),
       m_progress(progress),
-      m_transfers(perHost),
+      m_transfers(parallel, perHost),
       m_views(std::make_unique<std::unique_ptr<ListQueryView>[]>(parallel)) {}
 
 SizeQueryBatch::~SizeQueryBatch() {
@@ -25,9 +25,12 @@ SizeQueryBatch::~SizeQueryBatch() {
     if (worker.joinable()) worker.join();
 }
 
+// Up to twice `parallel` addresses are held; once they are, the reader waits until no more
+// than `parallel` are, and then gives a batch at once. So a worker that ends an address
+// mostly finds the next one waiting, and threads seldom have to wake each other.
 bool SizeQueryBatch::Add(AddressLines::Line line) {
   std::unique_lock lock(m_lock);
-  m_linePrinted.wait(lock, [this] { return m_given - m_printed < m_parallel || m_outputLost; });
+  m_linePrinted.wait(lock, [this] { return m_given - m_printed < HeldAtMost() || m_outputLost; });
   if (m_outputLost) return false;
   m_jobs.push_back({m_given++, std::move(line)});
   // A new worker only when no idle one is left for the job, up to `parallel` of them.
@@ -113,7 +116,7 @@ void SizeQueryBatch::PrintReadyLines() {
     m_answered.erase(next);
     ++m_printed;
   }
-  m_linePrinted.notify_all();
+  if (m_given - m_printed <= m_parallel) m_linePrinted.notify_all();
 }
 
 // A whole line at once, flushed at once: a reader of a pipe gets it now, and an end

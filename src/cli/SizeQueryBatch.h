@@ -24,9 +24,10 @@ class ProgressLine;
 // Each address is one ordinary size query on one of at most `parallel` worker threads,
 // so every rule of a single query (verdicts, timeouts, deadline, proxy, https, receive
 // window) holds for each. Their transfers all run on one shared multi handle, which keeps
-// connections for the next address of a server and opens at most `perHost` to one. An address holds its slot from the moment it is
-// given until its line is printed, so the addresses waiting to be asked and the answers
-// waiting for an earlier slow one are never more than `parallel`, however long the list.
+// connections for the next address of a server and opens at most `perHost` to one.
+// An address is held from the moment it is given until its line is printed, and at most
+// twice `parallel` are held: the addresses waiting to be asked and the answers waiting
+// for an earlier slow one stay that few, however long the list.
 // A line that standard output refuses ends the list there: nothing more is asked or
 // written, and the transfers under way are cancelled.
 class SizeQueryBatch {
@@ -43,7 +44,7 @@ class SizeQueryBatch {
   SizeQueryBatch(const SizeQueryBatch&) = delete;
   SizeQueryBatch& operator=(const SizeQueryBatch&) = delete;
 
-  // Gives the next address; waits while `parallel` given ones are not yet printed.
+  // Gives the next address; waits while HeldAtMost() given ones are not yet printed.
   // False once the output is lost: the list has ended, give no more.
   bool Add(AddressLines::Line line);
   // Waits until every given address is printed, then prints the total if asked for.
@@ -63,6 +64,7 @@ class SizeQueryBatch {
     SizeQueryReport report;
   };
 
+  unsigned HeldAtMost() const { return 2 * m_parallel; }
   void StartWorker();
   void Work(ListQueryView& view);
   SizeQueryReport Ask(ListQueryView& view, const AddressLines::Line& line) const;

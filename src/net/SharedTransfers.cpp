@@ -11,9 +11,13 @@ constexpr std::chrono::milliseconds kLongestWait{1000};
 
 }  // namespace
 
-SharedTransfers::SharedTransfers(unsigned maxHostConnections)
+SharedTransfers::SharedTransfers(unsigned maxTransfers, unsigned maxHostConnections)
     : m_multi(curl_multi_init()), m_share(curl_share_init()) {
   curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(maxHostConnections));
+  // curl's own bound on the connections it keeps follows the handles in the multi handle
+  // (four for each), and ours come and go with every transfer: between two of them it
+  // would close what the next one is about to take again.
+  curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, static_cast<long>(std::max(maxTransfers, maxHostConnections)));
   curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
   // Handles are prepared on the queries' threads and finished on this one, so the
   // share, which they join and leave there, is guarded.

@@ -22,7 +22,8 @@
 // over and waits for its end.
 class SharedTransfers {
  public:
-  explicit SharedTransfers(unsigned maxHostConnections);
+  // `maxTransfers`: how many run at once at most, and so how many connections are kept.
+  SharedTransfers(unsigned maxTransfers, unsigned maxHostConnections);
   ~SharedTransfers();
   SharedTransfers(const SharedTransfers&) = delete;
   SharedTransfers& operator=(const SharedTransfers&) = delete;
