@@ -347,16 +347,16 @@ TEST_F(QuorvaneSizeList, TheDescriptorLimitCostsNoAnswer) {
   for (int i = 0; i < 4; ++i) servers.push_back(TestServer::Http());
   std::vector<std::string> addresses;
   for (int i = 0; i < 256; ++i)
-    addresses.push_back(servers[i % 4]->Url("http", "/file/" + std::to_string(i) + "?delay=1"));
+    addresses.push_back(servers[i % 4]->Url("http", "/file/" + std::to_string(i) + "?delay=2"));
   const std::string list = WriteList(m_folder, addresses);
   struct Case {
     const char* name;
     const char* limits;
-    double atMostSeconds;  // a second a round of queries
+    double atMostSeconds;  // two seconds a round of queries
   };
   const Case cases[] = {
       {"soft and hard 1024: fewer at once", "--nofile=1024:1024", 30},
-      {"soft 1024, hard 4096: raised, all at once", "--nofile=1024:4096", 3},
+      {"soft 1024, hard 4096: raised, all at once", "--nofile=1024:4096", 5},
   };
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -141,10 +142,15 @@ TEST_F(SharedConnections, AListLineIsTheAnswerOfTheAddressAlone) {
     const auto listLog = FileText(log).substr(logBefore);
     const auto lines = Lines(asList.out);
     ASSERT_EQ(lines.size(), addresses.size()) << asList.err;
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
+    // Each address alone, all at the same time: a sanitizer's run takes a second to end.
+    std::vector<std::future<ChildProcess::Result>> singles;
+    for (const auto& address : addresses) {
       std::vector<std::string> aloneArguments = options;
-      aloneArguments.push_back(addresses[i]);
-      const auto alone = nlohmann::json::parse(RunSize(aloneArguments).out);
+      aloneArguments.push_back(address);
+      singles.push_back(std::async(std::launch::async, RunSize, aloneArguments, std::vector<std::string>{}));
+    }
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+      const auto alone = nlohmann::json::parse(singles[i].get().out);
       const auto inList = nlohmann::json::parse(lines[i]);
       for (const char* field : kFields)
         EXPECT_EQ(inList[field], alone[field]) << field << (fallback ? " with --fallback" : "") << ", "
