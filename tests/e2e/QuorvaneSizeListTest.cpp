@@ -288,6 +288,11 @@ ChildProcess::Result RunSizeInShell(const std::string& script, const std::vector
   return ChildProcess::Run(argv, std::chrono::seconds(60), {BuiltInTextsSettings()});
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -342,9 +347,11 @@ TEST_F(QuorvaneSizeList, AReaderThatGoesAwayStopsTheList) {
 // raised as far as the hard one allows, what runs at once is sized to what there is, and
 // no address loses its answer for want of a descriptor.
 TEST_F(QuorvaneSizeList, TheDescriptorLimitCostsNoAnswer) {
-  // Four servers, so that 256 queries at once keep within 64 connections to each.
+  // Four servers, so that 256 queries at once keep within 64 connections to each; one log,
+  // so that their connections are counted together.
+  const std::string log = m_folder + "/connections.log";
   std::vector<std::unique_ptr<TestServer>> servers;
-  for (int i = 0; i < 4; ++i) servers.push_back(TestServer::Http());
+  for (int i = 0; i < 4; ++i) servers.push_back(TestServer::Http("http", log));
   std::vector<std::string> addresses;
   for (int i = 0; i < 256; ++i)
     addresses.push_back(servers[i % 4]->Url("http", "/file/" + std::to_string(i) + "?delay=2"));
@@ -352,25 +359,28 @@ TEST_F(QuorvaneSizeList, TheDescriptorLimitCostsNoAnswer) {
   struct Case {
     const char* name;
     const char* limits;
-    double atMostSeconds;  // two seconds a round of queries
+    int leastAtOnce, mostAtOnce;  // connections the servers held at once
   };
   const Case cases[] = {
-      {"soft and hard 1024: fewer at once", "--nofile=1024:1024", 30},
-      {"soft 1024, hard 4096: raised, all at once", "--nofile=1024:4096", 5},
+      // Ten descriptors a query: about a hundred fit below 1 024 (a closing connection and
+      // the next one may overlap in the log).
+      {"soft and hard 1024: fewer at once", "--nofile=1024:1024", 50, 110},
+      {"soft 1024, hard 4096: raised, all at once", "--nofile=1024:4096", 200, 256},
   };
   for (const Case& c : cases) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto logBefore = FileText(log).size();
     const auto result = ChildProcess::Run(
         {"prlimit", c.limits, "--", QUORVANE_SIZE_EXE, "--parallel", "256", "--parallel-host", "64", "--input", list},
         std::chrono::seconds(60), {BuiltInTextsSettings()});
-    const double took = SecondsSince(start);
     EXPECT_EQ(result.exitStatus, 0) << c.name << ": " << result.err;
     EXPECT_EQ(result.err, "") << c.name;
     const auto lines = Lines(result.out);
     ASSERT_EQ(lines.size(), addresses.size()) << c.name;
     for (std::size_t i = 0; i < lines.size(); ++i)
       EXPECT_EQ(lines[i], std::to_string(i) + "\t" + kAnswered + "\t" + addresses[i]) << c.name;
-    EXPECT_LT(took, c.atMostSeconds) << c.name;
+    const int atOnce = MostConnectionsAtOnce(FileText(log).substr(logBefore));
+    EXPECT_GE(atOnce, c.leastAtOnce) << c.name;
+    EXPECT_LE(atOnce, c.mostAtOnce) << c.name;
   }
 }
 

@@ -43,27 +43,6 @@ std::string ByMethod(const TestServer& server, const std::string& forHead, const
   return server.Url("http", "/method/" + Base64Url(forHead) + "/" + Base64Url(forGet));
 }
 
-// What the test HTTP server's log says of its connections: how many it accepted, and
-// the most it held open at once.
-struct ConnectionCount {
-  int opened = 0;
-  int mostAtOnce = 0;
-};
-
-ConnectionCount CountConnections(const std::string& log) {
-  ConnectionCount count;
-  int open = 0;
-  for (const auto& line : Lines(log)) {
-    if (line == "CONNECTION OPENED") {
-      ++count.opened;
-      count.mostAtOnce = std::max(count.mostAtOnce, ++open);
-    } else if (line == "CONNECTION CLOSED") {
-      --open;
-    }
-  }
-  return count;
-}
-
 class SharedConnections : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,6 +1,8 @@
 #include "TestServers.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 #ifndef QUORVANE_SOURCE_DIR
@@ -96,4 +98,19 @@ std::string MakeTempFolder() {
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvane-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   return pattern;
+}
+
+ConnectionCount CountConnections(const std::string& logText) {
+  ConnectionCount count;
+  int open = 0;
+  std::istringstream lines(logText);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "CONNECTION OPENED") {
+      ++count.opened;
+      count.mostAtOnce = std::max(count.mostAtOnce, ++open);
+    } else if (line == "CONNECTION CLOSED") {
+      --open;
+    }
+  }
+  return count;
 }

@@ -45,6 +45,15 @@ class TestServer {
   int m_port = 0;
 };
 
+// What the HTTP servers' log (`logFile`, one or several servers writing to it) tells of
+// their connections: how many they accepted, and the most they held open at once.
+struct ConnectionCount {
+  int opened = 0;
+  int mostAtOnce = 0;
+};
+ConnectionCount CountConnections(const std::string& logText);
+inline int MostConnectionsAtOnce(const std::string& logText) { return CountConnections(logText).mostAtOnce; }
+
 // URL-safe base64, as the HTTP server's /raw/ and /redirect/ routes take it.
 std::string Base64Url(const std::string& bytes);
 
