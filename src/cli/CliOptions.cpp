@@ -26,6 +26,13 @@ enum OptionId : int {
   kParallel,
   kParallelHost,
   kInput,
+  kMaxTime = 'm',
+  kProxy = 'x',
+  kUserAgent = 'A',
+  kHeader = 'H',
+  kConnectTimeout = 512,
+  kNoProxy,
+  kRetry,
 };
 
 constexpr option kOptions[] = {
@@ -42,12 +49,19 @@ constexpr option kOptions[] = {
     {"parallel", required_argument, nullptr, kParallel},
     {"parallel-host", required_argument, nullptr, kParallelHost},
     {"input", required_argument, nullptr, kInput},
+    {"max-time", required_argument, nullptr, kMaxTime},
+    {"connect-timeout", required_argument, nullptr, kConnectTimeout},
+    {"retry", required_argument, nullptr, kRetry},
+    {"proxy", required_argument, nullptr, kProxy},
+    {"noproxy", required_argument, nullptr, kNoProxy},
+    {"user-agent", required_argument, nullptr, kUserAgent},
+    {"header", required_argument, nullptr, kHeader},
     {nullptr, 0, nullptr, 0},
 };
 // The table without its end mark, for the complaints' names.
 constexpr std::span<const option> kNamedOptions(kOptions, std::size(kOptions) - 1);
 // The leading ':' makes a missing value ':' rather than '?', so the two complaints differ.
-constexpr const char* kShortOptions = ":hV";
+constexpr const char* kShortOptions = ":hVm:x:A:H:";
 
 // getopt_long reorders the pointers (addresses may stand between options) but never
 // writes into the strings, and it wants the program's name first and a null last.
@@ -91,19 +105,30 @@ std::string RefusedOption(char* const argv[]) {
   return "invalid option '-" + std::string(1, static_cast<char>(optopt)) + "'";
 }
 
-// Only a long option takes a value, so optopt names one of the table's (':').
+// Every option that takes a value has a long name in the table (':').
 std::string MissingValue() { return "option '--" + std::string(OptionWithId(optopt)->name) + "' requires a value"; }
+
+// The name the user reads in the help for the option getopt_long just returned.
+std::string NameOf(int id) { return "--" + std::string(OptionWithId(id)->name); }
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+// A value quoted in a complaint, its line breaks as blanks, so the complaint stays one line.
+std::string OnOneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
+}
 
 void Complain(std::ostream& complaints, const std::string& problem) {
   complaints << "quorvane-size: " << problem << "; Try 'quorvane-size --help' for more information.\n";
 }
 
-// A count from 1 to `most`, digits only; else a complaint that names the option.
+// A count from `least` to `most`, digits only; else a complaint that names the option.
 std::optional<unsigned> ParseCount(const char* option, const std::string& text, unsigned most,
-                                   std::ostream& complaints) {
+                                   std::ostream& complaints, unsigned least = 1) {
   const auto value = ReadDigits(text);
-  if (!value || *value < 1 || *value > most) {
-    Complain(complaints, "invalid --" + std::string(option) + " value '" + text + "' (1 to " + std::to_string(most) + ")");
+  if (!value || *value < least || *value > most) {
+    Complain(complaints, "invalid --" + std::string(option) + " value '" + text + "' (" + std::to_string(least) + " to " + std::to_string(most) + ")");
     return std::nullopt;
   }
   return static_cast<unsigned>(*value);
@@ -140,6 +165,40 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
         options.parallelHost = *perHost;
         break;
       }
+      case kMaxTime:
+      case kConnectTimeout: {
+        const auto time = ParseSeconds(optarg);
+        if (!time) {
+          Complain(complaints, "invalid " + NameOf(id) + " value '" + optarg + "' (seconds, above 0, at most " +
+                                   std::to_string(kLongestTime.count()) + ")");
+          return std::nullopt;
+        }
+        (id == kMaxTime ? options.maxTime : options.connectTimeout) = *time;
+        break;
+      }
+      case kRetry: {
+        const auto retries = ParseCount("retry", optarg, kMaxRetries, complaints, 0);
+        if (!retries) return std::nullopt;
+        options.retries = *retries;
+        break;
+      }
+      case kProxy:
+      case kNoProxy:
+      case kUserAgent:
+        if (HasLineBreak(optarg)) {
+          Complain(complaints, "invalid " + NameOf(id) + " value: it holds a line break");
+          return std::nullopt;
+        }
+        (id == kProxy ? options.proxy : id == kNoProxy ? options.noProxy : options.userAgent) = optarg;
+        break;
+      case kHeader:
+        if (!IsHeader(optarg)) {
+          Complain(complaints, "invalid --header '" + OnOneLine(optarg) +
+                                   "' (\"Name: value\", without line breaks)");
+          return std::nullopt;
+        }
+        options.headers.emplace_back(optarg);
+        break;
       case kInput:
         if (options.inputFile) {
           Complain(complaints, "option '--input' given more than once");
@@ -158,6 +217,55 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
     return std::nullopt;
   }
   return options;
+}
+
+InternetOptions CliOptions::Connection() const {
+  InternetOptions connection;
+  if (maxTime) connection.queryDeadline = *maxTime;
+  if (connectTimeout) connection.connectTimeout = *connectTimeout;
+  if (userAgent) connection.userAgent = *userAgent;
+  connection.headers = headers;
+  connection.proxy = proxy;
+  connection.noProxy = noProxy;
+  connection.retries = retries;
+  return connection;
+}
+
+std::optional<std::chrono::milliseconds> CliOptions::ParseSeconds(const std::string& text) {
+  const std::string_view value(text);
+  const auto point = value.find('.');
+  const std::string_view whole = value.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+  if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  const auto seconds = whole.empty() ? std::optional<std::uint64_t>(0) : ReadDigits(whole);
+  if (!seconds || *seconds > static_cast<std::uint64_t>(kLongestTime.count())) return std::nullopt;
+  // Milliseconds from the fraction, rounded up: "0.0001" still waits a little.
+  std::uint64_t thousandths = 0;
+  bool rest = false;
+  for (std::size_t i = 0; i < fraction.size(); ++i) {
+    if (fraction[i] < '0' || fraction[i] > '9') return std::nullopt;
+    if (i < 3)
+      thousandths = thousandths * 10 + static_cast<std::uint64_t>(fraction[i] - '0');
+    else
+      rest = rest || fraction[i] != '0';
+  }
+  for (std::size_t i = fraction.size(); i < 3; ++i) thousandths *= 10;
+  const std::uint64_t milliseconds = *seconds * 1000 + thousandths + (rest ? 1 : 0);
+  if (milliseconds == 0 || milliseconds > static_cast<std::uint64_t>(kLongestTime.count()) * 1000) return std::nullopt;
+  return std::chrono::milliseconds(static_cast<std::int64_t>(milliseconds));
+}
+
+bool CliOptions::IsHeader(const std::string& text) {
+  if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return false;
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  // A token (RFC 9110): what may stand in a field's name.
+  static constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";
+  return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           kTokenMarks.find(c) != std::string_view::npos;
+  });
 }
 
 bool CliOptions::AsksQuiet(const std::vector<std::string>& arguments) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "net/InternetOptions.h"
 
 // quorvane-size [options] ADDRESS... | --input FILE
 struct CliOptions {
@@ -12,6 +15,9 @@ struct CliOptions {
   // Connections to one server at once, as browsers keep them.
   static constexpr unsigned kDefaultParallelHost = 6;
   static constexpr unsigned kMaxParallelHost = 64;
+  static constexpr unsigned kMaxRetries = 10;
+  // The longest --max-time and --connect-timeout: a day.
+  static constexpr std::chrono::seconds kLongestTime{24 * 60 * 60};
 
   std::optional<std::string> languageFile;
   bool groupDigits = true;
@@ -27,6 +33,16 @@ struct CliOptions {
   bool json = false;
   bool total = false;
   bool quiet = false;
+  std::optional<std::chrono::milliseconds> maxTime;  // the whole asking of one address
+  std::optional<std::chrono::milliseconds> connectTimeout;
+  std::optional<std::string> proxy;
+  std::optional<std::string> noProxy;
+  std::optional<std::string> userAgent;
+  std::vector<std::string> headers;
+  unsigned retries = 0;
+
+  // How each address is asked: the defaults, with what the command line changed.
+  InternetOptions Connection() const;
 
   // One address on its own is narrated and answered as it always was; anything
   // else is a list: a line per address, in the order given.
@@ -71,26 +87,58 @@ struct CliOptions {
       "  --human          write sizes in binary units too: \"4.66 GiB (5 000 000 000 bytes)\";\n"
       "                   in a list, SIZE is \"4.66 GiB\"\n"
       "  --no-group       write the size without blanks between groups of three digits\n"
+      "  -m, --max-time SECONDS\n"
+      "                   ask each address for at most this long (fractions allowed), its\n"
+      "                   redirects, --fallback, --retry and their waits included; past it\n"
+      "                   the address gets the verdict of a connection that timed out\n"
+      "                   (without it: a minute)\n"
+      "  --connect-timeout SECONDS\n"
+      "                   wait at most this long for a connection (without it: 30 s)\n"
+      "  --retry N        ask an address again, up to N times (0 to 10, default 0), when the\n"
+      "                   server answered 408, 429, 500, 502, 503 or 504, or the connection\n"
+      "                   failed or timed out; first waiting as long as the server's\n"
+      "                   Retry-After says (seconds or a date; one over a minute: the\n"
+      "                   verdict stands), otherwise 1 s, 2 s, 4 s...; a wait that would\n"
+      "                   pass --max-time leaves the verdict too. In a list, a waiting\n"
+      "                   address holds no connection, and a server's Retry-After holds\n"
+      "                   back its other addresses as well\n"
+      "  -x, --proxy URL  ask through this proxy, whatever the environment says (\"\": none)\n"
+      "  --noproxy LIST   reach these hosts without a proxy (comma-separated, as curl's)\n"
+      "  -A, --user-agent TEXT\n"
+      "                   introduce the requests as TEXT (default \"Quorvane\")\n"
+      "  -H, --header \"NAME: VALUE\"\n"
+      "                   send this header with every HTTP request (repeatable; \"NAME:\"\n"
+      "                   takes away one curl would send); a header with a line break,\n"
+      "                   or without a name and a colon, is refused\n"
       "  --https          ask https addresses too (certificates are verified; CURL_CA_BUNDLE\n"
       "                   or SSL_CERT_FILE names another authority bundle)\n"
       "  --fallback       when the server does not say the size, ask once more in another\n"
       "                   way: a request for the first byte (HTTP), SIZE (FTP); only with\n"
       "                   this option, whatever the window's setting\n"
-      "  --language FILE  use the texts of this language file; without it, the language file\n"
-      "                   the window is set to use\n"
+      "  --language NAME  use the texts of this language file: a name from the window's\n"
+      "                   Language folder, as its settings list them (QVN_eng.lng), a path\n"
+      "                   (any name with a \"/\"), or <main> for the built-in texts; without\n"
+      "                   it, the language file the window is set to use\n"
       "  --quiet          write nothing to standard error\n"
       "  -V, --version    show the version\n"
       "  -h, --help       show this text\n"
       "  --               only addresses follow, even those that begin with \"-\"\n"
       "Exit status: 0 every address got a size, 1 at least one did not, 2 a bad command line\n"
       "or input file (or one address that is no address), 3 one address that is neither an\n"
-      "http nor an ftp one, nor an https one with --https (nothing is asked); 4 standard\n"
+      "http nor an ftp one, nor an https one with --https (nothing is asked; standard error\n"
+      "says why, as it does for each such address of a list); 4 standard\n"
       "output could not be written (a full disk; a reader that went away, told only by the\n"
       "status): a list stops there; 130 and 143 when SIGINT or SIGTERM ended the run.\n";
 
   // Nothing when the command line is wrong; then `complaints` gets the one line that
   // says why. A long option's value follows it as the next argument or after "=".
   static std::optional<CliOptions> Parse(const std::vector<std::string>& arguments, std::ostream& complaints);
+  // A time in seconds, decimal fractions allowed ("2", "0.5", ".25"), above zero and at
+  // most kLongestTime; to the millisecond, rounded up.
+  static std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text);
+  // A request header as the user may give one: "Name: value", the name a token, no CR,
+  // LF or NUL anywhere (they would start another header).
+  static bool IsHeader(const std::string& text);
   // Whether a command line asks for silence, also one that is wrong otherwise.
   static bool AsksQuiet(const std::vector<std::string>& arguments);
 };

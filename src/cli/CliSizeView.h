@@ -19,6 +19,7 @@ class CliSizeView : public SizeQueryView {
         m_askHttps(options.askHttps),
         m_askSizeOtherWays(options.askSizeOtherWays),
         m_human(options.human),
+        m_connection(options.Connection()),
         m_texts(texts),
         m_statusOut(statusOut),
         m_writesSize(writesSize) {}
@@ -29,6 +30,7 @@ class CliSizeView : public SizeQueryView {
   void ShowFileSize(std::uint64_t size) override;
   void SetQueryButtonsEnabled(bool) override {}
   const LanguageTable& LanguageTexts() const override { return m_texts; }
+  InternetOptions ConnectionOptions() const override { return m_connection; }
   bool AskHttps() override { return m_askHttps; }
   bool AskSizeOtherWays() override { return m_askSizeOtherWays; }
   void ReportQuery(const SizeQueryReport& report) override { m_report = report; }
@@ -47,6 +49,7 @@ class CliSizeView : public SizeQueryView {
   bool m_askHttps;
   bool m_askSizeOtherWays;
   bool m_human;  // the size in binary units too
+  InternetOptions m_connection;
   const LanguageTable& m_texts;
   std::ostream& m_statusOut;
   bool m_writesSize;

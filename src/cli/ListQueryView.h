@@ -14,6 +14,7 @@ class ListQueryView : public SizeQueryView {
   struct Choices {
     bool askHttps = false;
     bool askSizeOtherWays = false;
+    InternetOptions connection;
   };
 
   ListQueryView(const LanguageTable& texts, Choices choices, SharedTransfers& transfers)
@@ -28,6 +29,7 @@ class ListQueryView : public SizeQueryView {
   void ShowFileSize(std::uint64_t) override {}
   void SetQueryButtonsEnabled(bool) override {}
   const LanguageTable& LanguageTexts() const override { return m_texts; }
+  InternetOptions ConnectionOptions() const override { return m_choices.connection; }
   bool AskHttps() override { return m_choices.askHttps; }
   bool AskSizeOtherWays() override { return m_choices.askSizeOtherWays; }
   SharedTransfers* Transfers() override { return &m_transfers; }

@@ -2,27 +2,35 @@
 
 #include <unistd.h>
 
-namespace {
-constexpr const char* kEraseLine = "\r\033[K";
+#include <cstring>
+
+bool ProgressLine::TerminalTakesEscapes(const char* term) {
+  return term && *term && std::strcmp(term, "dumb") != 0;
+}
+
+std::string ProgressLine::Erase() const {
+  if (m_escapes) return "\r\033[K";
+  return m_drawn ? "\r" + std::string(m_text.size(), ' ') + "\r" : "\r";
 }
 
 void ProgressLine::Show(std::uint64_t asked, std::uint64_t given, std::uint64_t withoutSize) {
   if (!m_on || given < 2) return;
+  const std::string erase = Erase();
   m_text = std::to_string(asked) + "/" + std::to_string(given) + " asked, " + std::to_string(withoutSize) +
            " without a size";
-  Write(kEraseLine + m_text);
+  Write(erase + m_text);
   m_drawn = true;
 }
 
 void ProgressLine::Hide() {
   if (!m_drawn) return;
-  Write(kEraseLine);
+  Write(Erase());
   m_drawn = false;
 }
 
 void ProgressLine::Restore() {
   if (!m_on || m_drawn || m_text.empty()) return;
-  Write(kEraseLine + m_text);
+  Write("\r" + m_text);
   m_drawn = true;
 }
 

@@ -9,7 +9,12 @@
 // Not thread-safe: its owner calls it under its own lock.
 class ProgressLine {
  public:
-  explicit ProgressLine(bool on) : m_on(on) {}
+  // `escapes`: the terminal erases a line on "ESC [ K"; where it cannot (TERM=dumb or no
+  // TERM), the line is rewritten with a carriage return and blanks.
+  ProgressLine(bool on, bool escapes) : m_on(on), m_escapes(escapes) {}
+
+  // Whether a terminal of this TERM (null for none) takes ANSI escape sequences.
+  static bool TerminalTakesEscapes(const char* term);
 
   void Show(std::uint64_t asked, std::uint64_t given, std::uint64_t withoutSize);
   // Takes the line away, so that a line written to a terminal's standard output
@@ -19,8 +24,11 @@ class ProgressLine {
 
  private:
   void Write(const std::string& text);
+  // What takes the drawn line away and leaves the cursor at its start.
+  std::string Erase() const;
 
   bool m_on;
+  bool m_escapes;
   bool m_drawn = false;
   std::string m_text;
 };

@@ -1,6 +1,9 @@
 #include "cli/SizeQueryBatch.h"
 
+#include <iostream>
+
 #include "cli/ListLineFormat.h"
+#include "cli/NotAskedLine.h"
 #include "cli/ProgressLine.h"
 #include "cli/StandardOutput.h"
 #include "query/SizeQueryMessages.h"
@@ -110,6 +113,7 @@ void SizeQueryBatch::PrintReadyLines() {
   for (auto next = m_answered.find(m_printed); next != m_answered.end() && !m_outputLost;
        next = m_answered.find(m_printed)) {
     const Answer& answer = next->second;
+    if (answer.report.outcome == SizeQueryOutcome::OtherService && m_format.tellNotAsked) TellNotAsked(answer.address);
     WriteLine(m_format.json ? JsonLine(answer.address, answer.report)
                             : TsvLine(answer.address, answer.report, m_format.human));
     m_total.Add(answer.report);
@@ -133,6 +137,12 @@ void SizeQueryBatch::WriteLine(const std::string& line) {
   CancelEveryQuery();
   m_jobsChanged.notify_all();
   m_linePrinted.notify_all();
+}
+
+void SizeQueryBatch::TellNotAsked(const std::string& address) {
+  m_progress.Hide();
+  std::cerr << NotAskedLine(address) << std::flush;
+  m_progress.Restore();
 }
 
 void SizeQueryBatch::ShowProgress() { m_progress.Show(m_asked, m_given, m_withoutSize); }

@@ -36,6 +36,7 @@ class SizeQueryBatch {
     bool json = false;
     bool human = false;  // sizes in binary units
     bool total = false;  // a last line with the sum
+    bool tellNotAsked = true;  // a line on standard error for each address not asked
   };
 
   SizeQueryBatch(unsigned parallel, unsigned perHost, Format format, const LanguageTable& texts,
@@ -70,6 +71,7 @@ class SizeQueryBatch {
   SizeQueryReport Ask(ListQueryView& view, const AddressLines::Line& line) const;
   void PrintReadyLines();
   void WriteLine(const std::string& line);
+  void TellNotAsked(const std::string& address);
   void CancelEveryQuery();
   void ShowProgress();
 

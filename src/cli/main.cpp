@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "cli/CliSizeView.h"
 #include "cli/DescriptorBudget.h"
 #include "cli/ListLineFormat.h"
+#include "cli/NotAskedLine.h"
 #include "cli/ProgressLine.h"
 #include "cli/SizeQueryBatch.h"
 #include "cli/StandardOutput.h"
@@ -52,15 +54,16 @@ int AskOne(const CliOptions& options, const LanguageTable& texts) {
     EndBySignal(signal);
   });
   const SizeQueryOutcome outcome = QuerySizeThread(*view);
+  if (outcome == SizeQueryOutcome::OtherService && !options.quiet) std::cerr << NotAskedLine(options.addresses.front());
   if (options.json && view->Report()) StandardOutput::Write(JsonLine(options.addresses.front(), *view->Report()) + '\n');
   return ExitStatus(outcome);
 }
 
 int AskList(const CliOptions& options, const LanguageTable& texts) {
-  ProgressLine progress(!options.quiet && isatty(STDERR_FILENO));
+  ProgressLine progress(!options.quiet && isatty(STDERR_FILENO), ProgressLine::TerminalTakesEscapes(std::getenv("TERM")));
   SizeQueryBatch batch(DescriptorBudget::Raise(options.parallel), options.parallelHost,
-                       {options.json, options.human, options.total}, texts,
-                       {options.askHttps, options.askSizeOtherWays}, progress);
+                       {options.json, options.human, options.total, !options.quiet}, texts,
+                       {options.askHttps, options.askSizeOtherWays, options.Connection()}, progress);
   const StopSignals::Handling stop([&batch](int signal) {
     batch.Interrupt();
     EndBySignal(signal);
@@ -88,6 +91,17 @@ int AskList(const CliOptions& options, const LanguageTable& texts) {
   return allSized ? 0 : 1;
 }
 
+// As the window's settings name a language: a file of its Language folder, or <main>; a
+// name with a "/" is a path.
+void LoadNamedLanguage(const std::string& name, LanguageTable& texts) {
+  if (name.find('/') != std::string::npos) {
+    texts.LoadFromPath(name, false);
+    return;
+  }
+  texts.SetLanguageFolder(WindowLanguage::LanguageFolder());
+  texts.LoadLanguageFile(name, false);
+}
+
 int Run(const CliOptions& options) {
   if (options.help) {
     StandardOutput::Write(CliOptions::kUsage);
@@ -109,7 +123,7 @@ int Run(const CliOptions& options) {
     if (!quiet) std::cerr << CliSizeView::OneLine(message) << std::endl;
   });
   if (options.languageFile) {
-    texts.LoadFromPath(*options.languageFile, false);
+    LoadNamedLanguage(*options.languageFile, texts);
   } else {
     WindowLanguage::Load(texts);
   }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/ReadDigits.h"
@@ -28,6 +29,7 @@ struct HeadReader {
   std::optional<std::uint64_t> rangeTotal;
   AnswerFacts facts;
   std::optional<std::string> ftpRedirect;
+  std::optional<std::string> retryAfter;
 
   // Returns false to stop the transfer: the final head of a GET is complete, or the
   // next address is an FTP server's.
@@ -53,6 +55,7 @@ struct HeadReader {
     facts.contentType = Value("Content-Type");
     facts.lastModified = ReadLastModified();
     facts.acceptsRanges = ReadAcceptsRanges();
+    retryAfter = Value("Retry-After");
   }
 
   std::optional<std::string> Value(const char* name) const {
@@ -172,6 +175,19 @@ std::optional<std::uint64_t> HttpFile::ParseContentLength(std::string_view value
   return ReadDigits(TrimBlanks(value));
 }
 
+std::optional<std::chrono::seconds> HttpFile::ParseRetryAfter(std::string_view value,
+                                                             std::chrono::system_clock::time_point now) {
+  value = TrimBlanks(value);
+  if (const auto seconds = ReadDigits(value)) {
+    constexpr std::uint64_t kLongest = 1ull << 40;  // far beyond any wait, well within the clock
+    return std::chrono::seconds(static_cast<std::int64_t>(std::min(*seconds, kLongest)));
+  }
+  const time_t date = curl_getdate(std::string(value).c_str(), nullptr);
+  if (date < 0) return std::nullopt;
+  const auto left = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::from_time_t(date) - now);
+  return std::max(left, std::chrono::seconds(0));
+}
+
 std::optional<std::uint64_t> HttpFile::ParseContentRangeTotal(std::string_view value) {
   const auto number = [&value](char end) -> std::optional<std::uint64_t> {
     const std::size_t stop = end ? value.find(end) : value.size();
@@ -222,6 +238,6 @@ std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, c
   if (code > 0) status = static_cast<std::uint32_t>(code);
   reader.facts.finalAddress = reader.EffectiveUrl();
   if (status) reader.facts.replyCode = code;
-  return std::unique_ptr<HttpFile>(
-      new HttpFile(status, reader.contentLength, reader.rangeTotal, std::move(reader.facts)));
+  return std::unique_ptr<HttpFile>(new HttpFile(status, reader.contentLength, reader.rangeTotal,
+                                                std::move(reader.facts), std::nullopt, std::move(reader.retryAfter)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,14 @@ class HttpFile {
   // The complete length of a range answer ("Content-Range: bytes 0-0/N"); nothing
   // when the answer carried no such header or its total was not a number.
   std::optional<std::uint64_t> QueryInfoRangeTotal() const { return m_rangeTotal; }
+  // How long the server asks to be left alone before the next request (Retry-After, as
+  // seconds or as a date, read against `now`); nothing when it did not say, or said
+  // something else. A date that has passed is no wait.
+  std::optional<std::chrono::seconds> QueryInfoRetryAfter(std::chrono::system_clock::time_point now) const {
+    return m_retryAfter ? ParseRetryAfter(*m_retryAfter, now) : std::nullopt;
+  }
+  static std::optional<std::chrono::seconds> ParseRetryAfter(std::string_view value,
+                                                             std::chrono::system_clock::time_point now);
   // The rest of what the final answer said; its address after the redirects.
   const AnswerFacts& Facts() const { return m_facts; }
   // Where a redirect to FTP points (an absolute ftp address). Such a redirect is not
@@ -45,16 +54,18 @@ class HttpFile {
  private:
   HttpFile(std::optional<std::uint32_t> statusCode, std::optional<std::uint64_t> contentLength,
            std::optional<std::uint64_t> rangeTotal, AnswerFacts facts,
-           std::optional<std::string> ftpRedirect = std::nullopt)
+           std::optional<std::string> ftpRedirect = std::nullopt, std::optional<std::string> retryAfter = std::nullopt)
       : m_statusCode(statusCode),
         m_contentLength(contentLength),
         m_rangeTotal(rangeTotal),
         m_facts(std::move(facts)),
-        m_ftpRedirect(std::move(ftpRedirect)) {}
+        m_ftpRedirect(std::move(ftpRedirect)),
+        m_retryAfter(std::move(retryAfter)) {}
 
   std::optional<std::uint32_t> m_statusCode;
   std::optional<std::uint64_t> m_contentLength;
   std::optional<std::uint64_t> m_rangeTotal;
   AnswerFacts m_facts;
   std::optional<std::string> m_ftpRedirect;
+  std::optional<std::string> m_retryAfter;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 // How patient a query is with a server, and how it introduces itself.
 struct InternetOptions {
@@ -15,4 +17,12 @@ struct InternetOptions {
   std::chrono::milliseconds queryDeadline{std::chrono::seconds(60)};
   long maxRedirects = 10;
   std::string userAgent = "Quorvane";
+  // More request headers for HTTP ("Name: value"), as the user wrote them.
+  std::vector<std::string> headers;
+  // A proxy for every scheme instead of the environment's ("" for none), and the hosts
+  // reached without one; nothing: as the environment says.
+  std::optional<std::string> proxy;
+  std::optional<std::string> noProxy;
+  // How often an answer that may pass (a busy server, a failed connection) is asked again.
+  unsigned retries = 0;
 };

@@ -60,10 +60,15 @@ InternetSession::InternetSession(InternetOptions options, TransferCancel* cancel
       m_curl(curl_easy_init()),
       m_sockets(shared ? shared->Sockets() : m_ownSockets) {
   if (!m_shared) m_multi = curl_multi_init();
+  for (const auto& header : m_options.headers)
+    if (curl_slist* longer = curl_slist_append(m_headers, header.c_str())) m_headers = longer;
   if (m_cancel) m_cancel->Attach(this);
 }
 
-InternetSession::~InternetSession() { Close(); }
+InternetSession::~InternetSession() {
+  Close();
+  curl_slist_free_all(m_headers);
+}
 
 void InternetSession::Close() {
   if (m_cancel) m_cancel->Detach(this);
@@ -81,8 +86,32 @@ void InternetSession::Close() {
 
 bool InternetSession::IsCancelled() const { return m_cancel && m_cancel->IsCancelled(); }
 
+bool InternetSession::PauseUntil(Clock::time_point until) {
+  std::unique_lock lock(m_pauseLock);
+  m_pauseWake.wait_until(lock, until, [this] { return IsCancelled(); });
+  return !IsCancelled();
+}
+
+void InternetSession::HoldBackServer(const std::string& address, Clock::time_point until) {
+  if (m_shared)
+    m_shared->HoldBack(SharedTransfers::ServerOf(address), until);
+  else
+    m_heldBack = std::max(m_heldBack, until);
+}
+
+void InternetSession::WaitForServer(const std::string& address) {
+  const auto until = m_shared ? m_shared->HeldBackUntil(SharedTransfers::ServerOf(address)) : m_heldBack;
+  if (until > Clock::now() && !PauseUntil(std::min(until, m_deadline)))
+    throw InternetException(CURLE_ABORTED_BY_CALLBACK, "the query was cancelled");
+}
+
 // Runs on the thread that cancels, while this session is attached.
 void InternetSession::Wake() {
+  {
+    // Taken and let go, so that a pause that has just seen no cancel is waiting by now.
+    std::lock_guard lock(m_pauseLock);
+  }
+  m_pauseWake.notify_all();
   if (m_shared) {
     m_shared->Wake();
     return;
@@ -111,6 +140,8 @@ CURL* InternetSession::PrepareTransfer() {
   curl_easy_setopt(m_curl, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
   curl_easy_setopt(m_curl, CURLOPT_USERAGENT, m_options.userAgent.c_str());
+  if (m_options.proxy) curl_easy_setopt(m_curl, CURLOPT_PROXY, m_options.proxy->c_str());
+  if (m_options.noProxy) curl_easy_setopt(m_curl, CURLOPT_NOPROXY, m_options.noProxy->c_str());
   curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(m_options.connectTimeout));
   curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, WholeSeconds(m_options.stallTimeout));
@@ -224,6 +255,7 @@ std::unique_ptr<HttpFile> InternetSession::OpenHead(const std::string& address) 
 }
 
 std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, const char* range, bool headOnly) {
+  WaitForServer(address);
   CURL* curl = PrepareTransfer();
   if (range) curl_easy_setopt(curl, CURLOPT_RANGE, range);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -231,6 +263,7 @@ std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, 
   // A redirect to FTP is asked by our own FTP query (HttpFile::FtpRedirect), never by curl's.
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, headOnly ? CURLOPT_NOBODY : CURLOPT_HTTPGET, 1L);
+  if (m_headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
   // The GET ends at the head, but the server sends the body until the close: only
   // a small window keeps that from being megabytes on a fast link.
   curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &BoundReceiveBuffer);

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,6 +45,14 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   // Whether connections outlive this session's transfers (a list's shared multi handle).
   bool SharesConnections() const { return m_shared != nullptr; }
 
+  // Waits without holding a connection, until `until` at the latest; false when a cancel
+  // ended the wait.
+  bool PauseUntil(std::chrono::steady_clock::time_point until);
+  // When the whole query must have ended.
+  std::chrono::steady_clock::time_point Deadline() const override { return m_deadline; }
+  // Asks no more of `address`'s server before `until`; in a list, no query does.
+  void HoldBackServer(const std::string& address, std::chrono::steady_clock::time_point until);
+
   // Connect and log in, in active mode. Empty user name means anonymous.
   // Throws InternetException when the connection or the login fails.
   std::unique_ptr<FtpConnection> GetFtpConnection(const std::string& server,
@@ -73,7 +83,8 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   CURLcode RunAlone(curl_socket_t& connection);
   void Wake() override;
   std::optional<CURLcode> ReasonToEnd(int& alsoWaitOn) override;
-  std::chrono::steady_clock::time_point Deadline() const override { return m_deadline; }
+  // Waits while the server of `address` is held back (within the query's deadline).
+  void WaitForServer(const std::string& address);
   enum class PeerState { Unwatched, Quiet, Talking, Closed };
   // What the watched control connection shows, without taking a byte from curl.
   PeerState ControlConnectionState(int& pollable);
@@ -85,7 +96,11 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   std::chrono::steady_clock::time_point m_deadline;
   CURL* m_curl;
   CURLM* m_multi = nullptr;  // the session's own, when it shares none
+  curl_slist* m_headers = nullptr;  // the user's request headers, for every HTTP request
   SocketLedger m_ownSockets;
   SocketLedger& m_sockets;   // where curl's sockets are kept: the session's, or the shared ones
   int m_controlSocket = -1;  // curl's number of the FTP control connection to watch
+  std::mutex m_pauseLock;
+  std::condition_variable m_pauseWake;  // a cancel ends a pause
+  std::chrono::steady_clock::time_point m_heldBack{};  // alone: this query's own hold-back
 };

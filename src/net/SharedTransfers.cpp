@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/ParsedUrl.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -74,6 +76,27 @@ SharedTransfers::Ended SharedTransfers::Run(CURL* curl, TransferWatch& watch) {
 }
 
 void SharedTransfers::Wake() { curl_multi_wakeup(m_multi); }
+
+void SharedTransfers::HoldBack(const std::string& server, Clock::time_point until) {
+  std::lock_guard lock(m_lock);
+  auto& held = m_heldBack[server];
+  held = std::max(held, until);
+}
+
+Clock::time_point SharedTransfers::HeldBackUntil(const std::string& server) {
+  std::lock_guard lock(m_lock);
+  const auto held = m_heldBack.find(server);
+  if (held == m_heldBack.end()) return {};
+  const auto until = held->second;
+  // A hold that has passed is forgotten, so the map keeps only servers still resting.
+  if (until <= Clock::now()) m_heldBack.erase(held);
+  return until;
+}
+
+std::string SharedTransfers::ServerOf(const std::string& address) {
+  const auto url = ParsedUrl::Parse(address);
+  return url ? url->scheme + "://" + url->server + ":" + std::to_string(url->port) : std::string();
+}
 
 void SharedTransfers::EndEverything() {
   m_sockets.ShutDownAll();

@@ -5,7 +5,9 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <chrono>
 #include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,6 +45,13 @@ class SharedTransfers {
   void EndEverything();
   SocketLedger& Sockets() { return m_sockets; }
 
+  // A server that asked to be left alone for a while (Retry-After) gets no transfer from
+  // any query before `until`; the queries wait for it without holding a connection.
+  void HoldBack(const std::string& server, std::chrono::steady_clock::time_point until);
+  std::chrono::steady_clock::time_point HeldBackUntil(const std::string& server);
+  // What names one server: scheme, host and port of `address` (empty for no address).
+  static std::string ServerOf(const std::string& address);
+
  private:
   struct Transfer {
     CURL* curl = nullptr;
@@ -69,6 +78,7 @@ class SharedTransfers {
   std::mutex m_lock;
   std::deque<Transfer*> m_submitted;
   std::map<CURL*, Transfer*> m_running;  // only the loop's thread touches it
+  std::map<std::string, std::chrono::steady_clock::time_point> m_heldBack;  // under m_lock
   bool m_ending = false;
   std::thread m_loop;
 };

@@ -1,5 +1,10 @@
 #include "query/QuerySizeThread.h"
 
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+
 #include "core/LanguageTable.h"
 #include "core/NumberTemplate.h"
 #include "net/FtpConnection.h"
@@ -17,8 +22,8 @@ using namespace SizeQueryMessages;
 
 class SizeQuery {
  public:
-  explicit SizeQuery(SizeQueryView& view)
-      : m_view(view), m_session(view.ConnectionOptions(), &view.Cancellation(), view.Transfers()) {}
+  explicit SizeQuery(SizeQueryView& view, const InternetOptions& options)
+      : m_view(view), m_session(options, &view.Cancellation(), view.Transfers()), m_retries(options.retries) {}
 
   SizeQueryReport Run() {
     const auto address = CompleteQueryAddress(m_view.ReadAddress());
@@ -40,18 +45,70 @@ class SizeQuery {
   SizeQueryOutcome Ask(const ParsedUrl& url, const std::string& address, bool askHttps) {
     if (url.service == ServiceType::Other || (url.service == ServiceType::Https && !askHttps))
       return SizeQueryOutcome::OtherService;
+    for (unsigned attempt = 0;; ++attempt) {
+      const bool failed = !AskOnce(url, address);
+      if (attempt >= m_retries || !m_mayPass || !WaitBeforeAskingAgain(attempt)) {
+        // No goodbye is waited for after a failure.
+        if (failed) m_session.Close();
+        break;
+      }
+    }
+    if (m_report.verdict == kFolder) return SizeQueryOutcome::Folder;
+    return m_report.size ? SizeQueryOutcome::SizeShown : SizeQueryOutcome::NoSize;
+  }
+
+  // False when the connection failed. Either way m_mayPass tells whether the outcome may
+  // pass if asked again: a busy or failing server (408, 429, 500, 502, 503, 504), or a
+  // connection that failed or timed out.
+  bool AskOnce(const ParsedUrl& url, const std::string& address) {
+    m_report.facts = AnswerFacts{};
     m_report.facts.finalAddress = address;  // until an answer says where it came from
+    m_report.size.reset();
+    m_mayPass = false;
+    m_retryAfter.reset();
     try {
       if (url.service == ServiceType::Http || url.service == ServiceType::Https)
         AskHttp(address);
       else
         AskFtp(url);
-    } catch (const InternetException&) {
-      m_session.Close();
+      return true;
+    } catch (const InternetException& failure) {
       Show(kConnectionFailed);
+      m_mayPass = MayPass(failure.ErrorCode());
+      return false;
     }
-    if (m_report.verdict == kFolder) return SizeQueryOutcome::Folder;
-    return m_report.size ? SizeQueryOutcome::SizeShown : SizeQueryOutcome::NoSize;
+  }
+
+  static bool MayPass(long curlError) {
+    switch (curlError) {
+      case CURLE_COULDNT_CONNECT:
+      case CURLE_OPERATION_TIMEDOUT:
+      case CURLE_GOT_NOTHING:
+      case CURLE_SEND_ERROR:
+      case CURLE_RECV_ERROR: return true;
+      default: return false;
+    }
+  }
+
+  static bool MayPass(std::optional<std::uint32_t> status) {
+    switch (status.value_or(0)) {
+      case 408: case 429: case 500: case 502: case 503: case 504: return true;
+      default: return false;
+    }
+  }
+
+  // The server's Retry-After when it gave one, up to a minute (a longer one: the verdict
+  // stands), else 1 s, 2 s, 4 s… A wait that would end past the query's deadline is not
+  // begun: the verdict stands. Servers that asked for a rest get no other query's request
+  // meanwhile either. False when the address is not to be asked again.
+  bool WaitBeforeAskingAgain(unsigned attempt) {
+    constexpr std::chrono::seconds kLongestRetryAfter{60};
+    if (m_retryAfter && *m_retryAfter > kLongestRetryAfter) return false;
+    const auto wait = m_retryAfter ? *m_retryAfter : std::chrono::seconds(1ll << std::min(attempt, 10u));
+    const auto until = std::chrono::steady_clock::now() + wait;
+    if (until > m_session.Deadline()) return false;
+    if (m_retryAfter) m_session.HoldBackServer(m_report.facts.finalAddress, until);
+    return m_session.PauseUntil(until);
   }
 
   void AskHttp(const std::string& address) {
@@ -64,6 +121,8 @@ class SizeQuery {
     const auto statusCode = file->QueryInfoStatusCode();
     const auto verdict = ChooseHttpVerdict(statusCode, length.has_value());
     m_report.facts = file->Facts();
+    m_mayPass = MayPass(statusCode);
+    m_retryAfter = file->QueryInfoRetryAfter(std::chrono::system_clock::now());
     file->Close();
     if (verdict.message == kUnknownErrorCode && m_askSizeOtherWays && AskFirstByte()) return;
     if (verdict.message == kUnknownErrorCode)
@@ -188,8 +247,11 @@ class SizeQuery {
 
   SizeQueryView& m_view;
   InternetSession m_session;
+  const unsigned m_retries;
   SizeQueryReport m_report;
   bool m_askSizeOtherWays = false;
+  bool m_mayPass = false;  // the last answer may pass when asked again
+  std::optional<std::chrono::seconds> m_retryAfter;
 };
 
 }  // namespace
@@ -201,7 +263,7 @@ std::string CompleteQueryAddress(const std::string& address) {
 SizeQueryOutcome QuerySizeThread(SizeQueryView& view) {
   if (!view.TryBeginQuery()) return SizeQueryOutcome::Refused;
   // The next query may start while this one still says goodbye to its server.
-  SizeQuery query(view);
+  SizeQuery query(view, view.ConnectionOptions());
   const SizeQueryReport report = query.Run();
   view.EndQuery();
   view.ReportQuery(report);

@@ -13,6 +13,10 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
                         never ends, as /endless-head); then the connection is closed
   /method/<b64>/<b64>   the first bytes for a HEAD request, the second for any other;
                         then the connection is closed
+  /busy/<N>/<b64>[?…]   the bytes for the first N requests of this path and query (a
+                        query string tells one test's address from another's), then the
+                        connection is closed; from the N+1st on, 200 with Content-Length
+                        4242, keep-alive
   /loop                 302 to /loop, keep-alive
   /file/<N>[?head=K&delay=S]  200 with Content-Length N and N zero bytes,
                         keep-alive; head=K adds about K bytes of filler header
@@ -43,6 +47,7 @@ import re
 import socket
 import socketserver
 import ssl
+import threading
 import time
 import urllib.parse
 
@@ -60,6 +65,7 @@ FILE_PATH = re.compile(r"/file/[0-9]+", re.ASCII)
 
 LOOP_RESPONSE = (b"HTTP/1.1 302 Found\r\nLocation: /loop\r\n"
                  b"Content-Length: 0\r\n\r\n")
+BUSY_DONE_HEAD = b"HTTP/1.1 200 OK\r\nContent-Length: 4242\r\n\r\n"
 NOT_FOUND_HEAD = b"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\n"
 NOT_FOUND_BODY = b"not found"
 
@@ -247,6 +253,20 @@ class Handler(socketserver.BaseRequestHandler):
                 self.close_gracefully()
                 return False
 
+        elif path.startswith("/busy/"):
+            count, _, answer = path[len("/busy/"):].partition("/")
+            data = decode_b64(answer)
+            if data is not None and count.isdigit():
+                with self.server.busy_lock:
+                    asked = self.server.busy_asked.get(target, 0) + 1
+                    self.server.busy_asked[target] = asked
+                if asked <= int(count):
+                    self.sock.sendall(data)
+                    self.close_gracefully()
+                    return False
+                self.sock.sendall(BUSY_DONE_HEAD if is_head else BUSY_DONE_HEAD + bytes(4242))
+                return True
+
         elif path == "/endless-head":
             self.send_endless_head(float(query.get("pause", ["0"])[0]))
             return False
@@ -339,6 +359,8 @@ def main():
 
     server = Server(("127.0.0.1", 0), Handler)
     server.silent = args.mode == "silent"
+    server.busy_lock = threading.Lock()
+    server.busy_asked = {}
     server.tls = None
     if args.tls:
         server.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
