@@ -77,7 +77,7 @@ TEST_F(QuorvaneSizeCli, WrongCommandLinesGetOneLine) {
             "quorvane-size: unrecognized option '--bogus'; Try 'quorvane-size --help' for more information.\n");
   EXPECT_EQ(bogus.out, "");
   const std::vector<std::vector<std::string>> wrong = {
-      {}, {"--language"}, {"http://x/", "--input"}, {"--parallel", "0", "http://x/"}, {"-x", "http://x/"},
+      {}, {"--language"}, {"http://x/", "--input"}, {"--parallel", "0", "http://x/"}, {"-z", "http://x/"},
       {"--parallel", "x", "http://x/"}, {"--input", "a", "--input", "b"},
       {"--parallel-host", "0", "http://x/", "http://y/"}, {"--parallel-host=65", "http://x/"},
       {"http://x/", "--parallel-host"}};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/CliOptions.h"
@@ -156,8 +157,11 @@ TEST(CliOptions, AWrongCommandLineGetsOneLineNamingTheProblem) {
       {{"--h", "a"}, "ambiguous option '--h'"},
       {{"--json=1", "a"}, "option '--json' takes no value"},
       {{"--help=1"}, "option '--help' takes no value"},
-      {{"-x", "a"}, "invalid option '-x'"},
-      {{"-hx"}, "invalid option '-x'"},
+      {{"-z", "a"}, "invalid option '-z'"},
+      {{"-hz"}, "invalid option '-z'"},
+      {{"a", "-x"}, "option '--proxy' requires a value"},
+      {{"--retry", "11", "a"}, "invalid --retry value '11' (0 to 10)"},
+      {{"-m", "0", "a"}, "invalid --max-time value '0' (seconds, above 0, at most 86400)"},
       {{"--input"}, "option '--input' requires a value"},
       {{"a", "--language"}, "option '--language' requires a value"},
       {{"a", "--parallel"}, "option '--parallel' requires a value"},
@@ -171,5 +175,73 @@ TEST(CliOptions, AWrongCommandLineGetsOneLineNamingTheProblem) {
     EXPECT_FALSE(CliOptions::Parse(c.arguments, complaints)) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(complaints.str(),
               "quorvane-size: " + c.problem + "; Try 'quorvane-size --help' for more information.\n");
+  }
+}
+
+TEST(CliOptions, SecondsTakeDecimalFractionsAboveZero) {
+  struct Case {
+    std::string text;
+    std::optional<long> milliseconds;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"2", 2000},       {"0.5", 500},      {".25", 250},     {"1.0001", 1001}, {"0.0001", 1},
+      {"86400", 86'400'000}, {"10.250", 10'250},
+      {"0", {}},         {"0.000", {}},     {"", {}},         {".", {}},        {"1.", {}},
+      {"-1", {}},        {"+1", {}},        {"1e3", {}},      {"1,5", {}},      {" 1", {}},
+      {"86400.001", {}}, {"99999999999999999999", {}},        {"0x10", {}},     {"1.2.3", {}},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = CliOptions::ParseSeconds(c.text);
+    ASSERT_EQ(parsed.has_value(), c.milliseconds.has_value()) << "'" << c.text << "'";
+    if (parsed) EXPECT_EQ(parsed->count(), *c.milliseconds) << "'" << c.text << "'";
+  }
+}
+
+TEST(CliOptions, AHeaderIsANameAColonAndNoLineBreak) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"Authorization: Bearer abc", true}, {"X-Empty:", true}, {"Referer:http://a/", true},
+      {"x!#$%&'*+-.^_`|~9: v", true},      {"Value: with\ttab", true},
+      {"NoColon", false},                  {": no name", false}, {"Two words: v", false},
+      {"X: a\r\nInjected: b", false},      {"X: a\nb", false},   {"X: a\r", false},
+      {std::string("X: a\0b", 6), false},  {"(X): v", false},    {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CliOptions::IsHeader(c.text), c.valid) << ::testing::PrintToString(c.text);
+}
+
+TEST(CliOptions, RequestOptionsBecomeHowEachAddressIsAsked) {
+  const auto options = Parse({"-m", "2.5", "--connect-timeout=0.75", "--retry", "3", "-x", "http://proxy:3128",
+                              "--noproxy", "localhost,.lan", "-A", "probe/1", "-H", "A: 1", "--header", "B: 2",
+                              "http://a/"});
+  ASSERT_TRUE(options);
+  const InternetOptions connection = options->Connection();
+  EXPECT_EQ(connection.queryDeadline.count(), 2500);
+  EXPECT_EQ(connection.connectTimeout.count(), 750);
+  EXPECT_EQ(connection.retries, 3u);
+  EXPECT_EQ(connection.proxy, "http://proxy:3128");
+  EXPECT_EQ(connection.noProxy, "localhost,.lan");
+  EXPECT_EQ(connection.userAgent, "probe/1");
+  EXPECT_EQ(connection.headers, (std::vector<std::string>{"A: 1", "B: 2"}));
+
+  const InternetOptions defaults = Parse({"http://a/"})->Connection();
+  EXPECT_EQ(defaults.queryDeadline, InternetOptions{}.queryDeadline);
+  EXPECT_EQ(defaults.retries, 0u);
+  EXPECT_FALSE(defaults.proxy);
+  EXPECT_EQ(defaults.userAgent, "Quorvane");
+
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--retry", "11", "http://a/"},   {"--retry", "-1", "http://a/"}, {"-m", "0", "http://a/"},
+      {"-m", "soon", "http://a/"},      {"--connect-timeout", "", "http://a/"},
+      {"-H", "X a", "http://a/"},       {"-H", "X: a\r\nY: b", "http://a/"},
+      {"-A", "a\nb", "http://a/"},      {"-x", "http://p/\r\n", "http://a/"}, {"http://a/", "-H"},
+  };
+  for (const auto& arguments : wrong) {
+    std::ostringstream complaints;
+    EXPECT_FALSE(CliOptions::Parse(arguments, complaints)) << ::testing::PrintToString(arguments);
+    const std::string said = complaints.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
 }
