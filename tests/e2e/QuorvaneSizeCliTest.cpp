@@ -9,6 +9,8 @@
 
 namespace {
 
+const std::string kHttpsNotAsked = "not asked: https addresses are asked only with --https";
+
 class QuorvaneSizeCli : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { s_server = TestServer::Http().release(); }
@@ -42,10 +44,10 @@ TEST_F(QuorvaneSizeCli, ExitStatusTellsWhatHappened) {
       {{"http://127.0.0.1:1/"}, 1, "Ошибка соединения!"},
       {{"WWW.example.com"}, 2, "Неправильный формат адреса!"},
       {{""}, 2, "Неправильный формат адреса!"},
-      {{"https://127.0.0.1:1/"}, 3, ""},
+      {{"https://127.0.0.1:1/"}, 3, "quorvane-size: https://127.0.0.1:1/: " + kHttpsNotAsked},
       {{"--", "--not-an-option"}, 2, "Неправильный формат адреса!"},
       // an encoded control byte matters only where it would become an FTP command
-      {{"https://127.0.0.1:1/a%0A"}, 3, ""},
+      {{"https://127.0.0.1:1/a%0A"}, 3, "quorvane-size: https://127.0.0.1:1/a%0A: " + kHttpsNotAsked},
       {{s_server->Url("http", "/a%0Ab")}, 1, "Файл не найден!"},
       {{"ftp://127.0.0.1:1/a%0Ab"}, 2, "Неправильный формат адреса!"},
   };
@@ -133,7 +135,7 @@ TEST_F(QuorvaneSizeCli, AsksHttpsOnlyWhenToldAndVerifiesTheCertificate) {
   };
   const Case cases[] = {
       {"with --https", {"--https", address}, trusted, 0, "1 048 576\n", "Ответ получен."},
-      {"without it nothing is asked", {address}, trusted, 3, "", ""},
+      {"without it nothing is asked", {address}, trusted, 3, "", "quorvane-size: " + address + ": " + kHttpsNotAsked},
       {"an unknown authority", {"--https", address}, {"CURL_CA_BUNDLE=/etc/ssl/certs/ca-certificates.crt"}, 1, "",
        "Ошибка соединения!"},
   };

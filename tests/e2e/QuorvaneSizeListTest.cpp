@@ -111,7 +111,12 @@ TEST_F(QuorvaneSizeList, AnswersEveryKindOfAddressInTheOrderGiven) {
     arguments.insert(arguments.end(), {"--input", list, "--parallel", "16"});
     const auto result = RunSize(arguments, trusted);
     EXPECT_EQ(result.exitStatus, 1) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;  // no terminal, so no progress
+    // No terminal, so no progress; only a line for each address not asked.
+    std::string notAsked;
+    for (const Entry& e : entries)
+      if (!c.https && e.verdictWithoutHttps.empty())
+        notAsked += "quorvane-size: " + e.address + ": not asked: https addresses are asked only with --https\n";
+    EXPECT_EQ(result.err, notAsked) << c.name;
     const auto lines = Lines(result.out);
     ASSERT_EQ(lines.size(), entries.size()) << c.name << ": " << result.err;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -176,6 +181,7 @@ TEST_F(QuorvaneSizeList, ListsOfEveryShapeGetADefinedAnswer) {
     std::vector<std::string> arguments;
     int exitStatus;
     std::string out;
+    std::string err = "";
   };
   const Case cases[] = {
       {"a line over 64 KiB is a bad address, and the list goes on",
@@ -192,13 +198,14 @@ TEST_F(QuorvaneSizeList, ListsOfEveryShapeGetADefinedAnswer) {
       {"one address with --total is a list of one", {"--total", Http("/file/7")}, 0,
        "7\t" + kAnswered + "\t" + Http("/file/7") + "\n7\t0\ttotal\n"},
       {"another scheme in a list is no size", {"gopher://127.0.0.1/", Http("/file/1")}, 1,
-       "\t\tgopher://127.0.0.1/\n1\t" + kAnswered + "\t" + Http("/file/1") + "\n"},
+       "\t\tgopher://127.0.0.1/\n1\t" + kAnswered + "\t" + Http("/file/1") + "\n",
+       "quorvane-size: gopher://127.0.0.1/: not asked: only http and ftp addresses are asked (https ones with --https)\n"},
   };
   for (const Case& c : cases) {
     const auto result = RunSize(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus) << c.name;
     EXPECT_EQ(result.out, c.out) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
   }
 }
 
