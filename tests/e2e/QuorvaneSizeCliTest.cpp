@@ -82,7 +82,10 @@ TEST_F(QuorvaneSizeCli, WrongCommandLinesGetOneLine) {
       {}, {"--language"}, {"http://x/", "--input"}, {"--parallel", "0", "http://x/"}, {"-z", "http://x/"},
       {"--parallel", "x", "http://x/"}, {"--input", "a", "--input", "b"},
       {"--parallel-host", "0", "http://x/", "http://y/"}, {"--parallel-host=65", "http://x/"},
-      {"http://x/", "--parallel-host"}};
+      {"http://x/", "--parallel-host"},
+      {"-m", "0", "http://x/"}, {"--max-time=-1", "http://x/"}, {"--connect-timeout", "soon", "http://x/"},
+      {"--retry", "11", "http://x/"}, {"--retry=", "http://x/"}, {"-H", "NoColon", "http://x/"},
+      {"-H", "X: a\r\nInjected: b", "http://x/"}, {"-A", "two\nlines", "http://x/"}, {"http://x/", "-x"}};
   for (const auto& arguments : wrong) {
     const auto result = RunSize(arguments);
     EXPECT_EQ(result.exitStatus, 2) << ::testing::PrintToString(arguments);
