@@ -22,6 +22,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string kAnswered = "Ответ получен.";
+// What a sanitizer adds to a process's start and end (ThreadSanitizer sleeps a second at
+// the end of a process that still has threads).
+constexpr double kProcessEndSlack = QUORVANE_PROCESS_END_SLACK_MS / 1000.0;
 
 std::string FileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -94,9 +97,12 @@ TEST_F(QuorvaneSizeRequestOptions, TheServerSeesWhatTheOptionsSay) {
       {"headers", {"-H", "X-Token: abc", "--header", "Referer: http://mirror.example/"}, {},
        {"X-Token: abc\\r\\n", "Referer: http://mirror.example/\\r\\n", "User-Agent: Quorvane\\r\\n"}, {}, false},
       {"a header taken away", {"-H", "Accept:"}, {}, {"Host: "}, {"Accept:"}, false},
-      {"a proxy", {"-x", proxy}, {}, {"Host: "}, {}, true},
+      // The environment's no_proxy still counts, as for curl; the tests run with it "*".
+      {"a proxy", {"-x", proxy}, {"no_proxy="}, {"Host: "}, {}, true},
       {"a proxy over the environment's", {"--proxy", proxy}, {"http_proxy=" + deadProxy, "no_proxy="}, {"Host: "}, {},
        true},
+      {"no proxy for the server, as the environment says", {"-x", deadProxy}, {"no_proxy=127.0.0.1"}, {"Host: "}, {},
+       false},
       {"no proxy for the server", {"-x", deadProxy, "--noproxy", "127.0.0.1"}, {}, {"Host: "}, {}, false},
   };
   for (const bool list : {false, true}) {
@@ -168,7 +174,7 @@ TEST_F(QuorvaneSizeRequestOptions, TimeLimitsEndAnAddressInTime) {
     EXPECT_EQ(result.out, c.out) << c.name;
     if (c.out.empty()) EXPECT_TRUE(result.err.ends_with("Ошибка соединения!\n")) << c.name << ": " << result.err;
     EXPECT_GE(took, c.seconds - 0.05) << c.name;
-    EXPECT_LT(took, c.seconds + 0.5) << c.name;
+    EXPECT_LT(took, c.seconds + 0.5 + kProcessEndSlack) << c.name;
   }
   for (const int filler : fillers) close(filler);
   close(listener);
@@ -216,7 +222,7 @@ TEST_F(QuorvaneSizeRequestOptions, RetriesAskAgainWhatMayPass) {
     const std::string path = c.address.substr(c.address.find("/", 8));
     if (c.requests > 0) EXPECT_EQ(Occurrences(ServerLog(), "GET " + path + " "), c.requests) << c.name;
     EXPECT_GE(took, c.leastSeconds) << c.name;
-    EXPECT_LT(took, c.mostSeconds) << c.name;
+    EXPECT_LT(took, c.mostSeconds + kProcessEndSlack) << c.name;
   }
 }
 
@@ -224,13 +230,14 @@ TEST_F(QuorvaneSizeRequestOptions, RetriesAskAgainWhatMayPass) {
 TEST_F(QuorvaneSizeRequestOptions, AServerThatAsksForRestGetsItFromTheWholeList) {
   // Twice: a list asks HEAD first, then GET.
   const std::string resting = Busy(2, "HTTP/1.1 503 Busy\r\nRetry-After: 2\r\nContent-Length: 0\r\n\r\n", "rest");
-  const std::string slow = Http("/file/3?delay=0.3&rest");
+  const std::string slow = Http("/file/3?delay=0.8&rest");
   const std::string later = Http("/file/5?rest-later");
   ChildProcess size({QUORVANE_SIZE_EXE, "--retry", "1", "--parallel", "2", resting, slow, later},
                     {BuiltInTextsSettings()});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  // The slow address keeps the second worker until 0.8 s; the server rests until 2 s.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const std::string soFar = ServerLog();
-  EXPECT_NE(soFar.find("/file/3?delay=0.3&rest "), std::string::npos);
+  EXPECT_NE(soFar.find("/file/3?delay=0.8&rest "), std::string::npos);
   EXPECT_EQ(soFar.find("/file/5?rest-later "), std::string::npos) << "asked while the server rested";
   EXPECT_EQ(size.Finish(std::chrono::seconds(20)), 0);
   EXPECT_EQ(size.Stdout(), "4242\t" + kAnswered + "\t" + resting + "\n3\t" + kAnswered + "\t" + slow + "\n5\t" +
