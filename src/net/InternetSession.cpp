@@ -264,6 +264,7 @@ std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, 
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, headOnly ? CURLOPT_NOBODY : CURLOPT_HTTPGET, 1L);
   if (m_headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
+  if (m_shared && curl_strnequal(address.c_str(), "https:", 6)) SharedTransfers::WaitForMultiplexing(curl);
   // The GET ends at the head, but the server sends the body until the close: only
   // a small window keeps that from being megabytes on a fast link.
   curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &BoundReceiveBuffer);

@@ -56,10 +56,9 @@ void SharedTransfers::UnlockShare(CURL*, curl_lock_data data, void* self) {
 void SharedTransfers::Adopt(CURL* curl) {
   m_sockets.Serve(curl);
   curl_easy_setopt(curl, CURLOPT_SHARE, m_share);
-  // A new transfer to a server whose first connection is still being made waits to learn
-  // whether that one carries several transfers (HTTP/2) rather than opening another.
-  curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
 }
+
+void SharedTransfers::WaitForMultiplexing(CURL* curl) { curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L); }
 
 SharedTransfers::Ended SharedTransfers::Run(CURL* curl, TransferWatch& watch) {
   Transfer transfer;

@@ -37,6 +37,11 @@ class SharedTransfers {
 
   // Readies a prepared handle for the shared connections (sockets, TLS sessions).
   void Adopt(CURL* curl);
+  // Makes a transfer to a server whose first connection is still being made wait to learn
+  // whether that one carries several transfers (HTTP/2, agreed in the TLS handshake) rather
+  // than open another. Only for https: a plain http connection never does, and curl learns
+  // that only from its first answer, which a slow server would make every transfer wait for.
+  static void WaitForMultiplexing(CURL* curl);
   // Runs the prepared transfer to its end: done, failed, or ended by its watch. Blocks.
   Ended Run(CURL* curl, TransferWatch& watch);
   // Makes the loop ask every transfer's watch at once (after a cancel).
