@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libcurl4-openssl-dev nlohmann-json3-dev libinih-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
-  xvfb xdotool xclip x11-utils libx11-dev
+  xvfb xdotool xclip x11-utils libx11-dev libxcb1-dev libwayland-dev
   libgtest-dev libgmock-dev
   python3 python3-pyftpdlib vsftpd
   clang libclang-rt-14-dev
