@@ -197,6 +197,10 @@ void CMainDialog::OnInitDialog() {
 
   setWindowTitle(QString::fromStdString("Quorvane " + GetVersionText()));
   move(0, 0);
+  // The stored place is given before the window exists, so that a window manager puts its
+  // frame's corner there. Moved once shown, the window's client area would go there, under a
+  // frame Qt does not know yet, and every start would creep by the frame's title bar.
+  if (m_settings.SaveWindowPos) RestoreWindowPosition();
 }
 
 void CMainDialog::SetControlTexts() { ApplyTexts(TextMoment::LanguageChanged); }
@@ -219,6 +223,8 @@ void CMainDialog::ApplyTexts(TextMoment moment) {
   ShowSizeTip();
 }
 
+// Measured on the frame as far as it is known. A window that is where the rule puts it is not
+// moved: a move of a window whose frame Qt does not know yet would place its client area.
 void CMainDialog::RestoreWindowPosition() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize screenSize = screen ? screen->geometry().size() : QSize();
@@ -226,7 +232,7 @@ void CMainDialog::RestoreWindowPosition() {
   const WindowPlacement placed =
       RestoredWindowPosition(m_settings.xWindowPos, m_settings.yWindowPos, {frame.left(), frame.top()}, frame.width(),
                              frame.height(), screenSize.width(), screenSize.height());
-  move(placed.left, placed.top);
+  if (QPoint(placed.left, placed.top) != frame.topLeft()) move(placed.left, placed.top);
 }
 
 // Changes the band without hiding the window: re-creating it would move it and
@@ -381,7 +387,8 @@ void CMainDialog::showEvent(QShowEvent* event) {
   CLocalizedDialog::showEvent(event);
   if (m_shown) return;
   m_shown = true;
-  // Only a window that exists knows its frame, which the position rule measures.
+  // Where the frame is known by now (no window manager, or one that has framed the window
+  // already), a place pulled back from the screen's edge is measured again on it.
   if (m_settings.SaveWindowPos) RestoreWindowPosition();
   OnShowWindow();
 }
@@ -398,6 +405,8 @@ void CMainDialog::OnShowWindow() {
 }
 
 void CMainDialog::OnExchangeNotify(const std::optional<QByteArray>& message) {
+  // A minimised window shows nothing of the address it is handed, topmost or not.
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   if (!m_settings.TopmostWindow) {
     raise();
     activateWindow();

@@ -64,6 +64,11 @@ std::string RealWindow::WaitForSizeText(const std::string& window, const std::st
   return size;
 }
 
+std::string RealWindow::StoredSettings() const {
+  std::ifstream in(m_home + "/config/Marrowby/Quorvane.conf", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string RealWindow::Diagnosis() {
   const std::string windows = m_display.Run({"xwininfo", "-root", "-tree"}, 5s).out;
   const bool running = m_program.IsRunning();

@@ -33,6 +33,8 @@ class RealWindow {
   // folder), and waits for it to end.
   ChildProcess::Result StartAgain(const std::vector<std::string>& arguments);
   const std::string& Home() const { return m_home; }
+  // The settings file as the program left it ("" when there is none).
+  std::string StoredSettings() const;
 
   // What a failing test shows: whether the program still ran, the X server's windows, and
   // everything the program wrote to stderr (it is ended for that).

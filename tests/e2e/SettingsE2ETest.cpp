@@ -102,7 +102,7 @@ TEST(SettingsE2E, AFirstStartFollowsTheDesktopsLanguage) {
     window.Keys(settings, {"Escape"});
     window.Keys(id, {"Escape"});
     EXPECT_EQ(window.Program().Finish(10s), 0) << window.Program().Stderr();
-    const std::string written = FileText(window.Home() + "/config/Marrowby/Quorvane.conf");
+    const std::string written = window.StoredSettings();
     EXPECT_NE(written.find("xWindowPos="), std::string::npos) << written;
     EXPECT_EQ(written.find("LanguageFile=") != std::string::npos, *c.stored != '\0') << c.locale << "\n" << written;
   }
