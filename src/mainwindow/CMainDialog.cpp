@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include "core/AccessKeyText.h"
 #include "core/ProfileStore.h"
 #include "core/ProgramSettings.h"
 #include "core/UnsavedSettings.h"
@@ -220,7 +221,19 @@ void CMainDialog::ApplyTexts(TextMoment moment) {
   m_btnPaste->setToolTip(m_texts.Text(5, "Вставить URL из буфера обмена"));
   m_btnSettings->setToolTip(m_texts.Text(6, "Настройки программы"));
   m_aboutAction->setText(m_texts.Text(51, "&О программе..."));
+  SetAccessibleNames();
   ShowSizeTip();
+}
+
+// What a screen reader reads for each control, in the window's language: a button has only
+// its picture, so its tip; a box its label; the status line a name of its own.
+void CMainDialog::SetAccessibleNames() {
+  auto readAloud = [](const QString& shown) { return WidgetText(WithoutAccessKey(shown.toStdString())); };
+  for (CIconButton* button : {m_btnQuery, m_btnPaste, m_btnSettings}) button->setAccessibleName(button->toolTip());
+  m_editURL->setAccessibleName(readAloud(m_labelURL->text()));
+  m_editSize->setAccessibleName(readAloud(m_labelSize->text()));
+  m_checkTopmost->setAccessibleName(readAloud(m_checkTopmost->text()));
+  m_editStatus->setAccessibleName(m_texts.Text(kStatusLineNameId, "Строка состояния"));
 }
 
 // Measured on the frame as far as it is known. A window that is where the rule puts it is not

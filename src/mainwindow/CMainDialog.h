@@ -41,6 +41,8 @@ class CMainDialog : public CLocalizedDialog {
     IDC_SIZE_LABEL = 1017,
   };
   static constexpr std::uint32_t IDM_ABOUTBOX = 16;
+  // The status line's name for screen readers (it has no label to lend it one).
+  static constexpr std::uint32_t kStatusLineNameId = 8;
   static const ControlTextEntry MainControlTexts[];
 
   // The settings are read as they are at each moment and stored through `profile`; the
@@ -113,6 +115,7 @@ class CMainDialog : public CLocalizedDialog {
   void LayOutControls();
   void OnInitDialog();
   void ApplyTexts(TextMoment moment);
+  void SetAccessibleNames();
   void OnShowWindow();
   void OnTopmost();
   void OnDestroy();
