@@ -406,6 +406,16 @@ void CMainDialog::showEvent(QShowEvent* event) {
   OnShowWindow();
 }
 
+// A window manager frames the window after it shows, and only then is the frame's size known:
+// a place pulled back from the screen's edge is measured once more on it, so that the frame's
+// far edge, not the client area's, meets the screen's.
+void CMainDialog::moveEvent(QMoveEvent* event) {
+  CLocalizedDialog::moveEvent(event);
+  if (!m_shown || m_framePlaced || frameGeometry() == geometry()) return;
+  m_framePlaced = true;
+  if (m_settings.SaveWindowPos) RestoreWindowPosition();
+}
+
 void CMainDialog::OnShowWindow() {
   if (m_strStartURL.isEmpty()) return;
   // A text this long is no address (as for a copy), and would cost the box hundreds of MiB.

@@ -104,6 +104,7 @@ class CMainDialog : public CLocalizedDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void accept() override;
   void done(int result) override;
@@ -156,6 +157,7 @@ class CMainDialog : public CLocalizedDialog {
   };
   std::optional<ShownSize> m_sizeShown;  // the size in the size box, if it holds one
   bool m_shown = false;
+  bool m_framePlaced = false;  // the place was measured on the window manager's frame
   bool m_destroyed = false;
   bool m_settingsSavedAtClose = true;
   QTimer m_clipboardSettled;  // runs from the latest change that is to be taken

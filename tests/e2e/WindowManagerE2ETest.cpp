@@ -23,20 +23,25 @@ std::optional<int> StoredNumber(const std::string& settings, const std::string& 
   return std::stoi(settings.substr(at + name.size() + 2));
 }
 
-// Where the window's outer edge is on the screen, frame included: the client area's corner
-// less the frame's left and top extents the manager announces (none without a manager).
-std::string FramePlace(const XvfbDisplay& display, const std::string& window) {
+struct Frame {
+  int left, top, width, height;
+  std::string Place() const { return std::to_string(left) + "," + std::to_string(top); }
+};
+
+// The window's outer edges on the screen, frame included: the client area less or plus the
+// frame's extents the manager announces (none without a manager).
+Frame FrameOf(const XvfbDisplay& display, const std::string& window) {
   const std::string info = display.Run({"xwininfo", "-id", window}).out;
   auto number = [&info](const std::string& label) {
     const std::size_t at = info.find(label);
     return at == std::string::npos ? 0 : std::stoi(info.substr(at + label.size()));
   };
-  int left = 0, top = 0;
+  int left = 0, right = 0, top = 0, bottom = 0;
   const std::string extents = display.Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).out;
   if (const std::size_t at = extents.find(" = "); at != std::string::npos)
-    std::sscanf(extents.c_str() + at + 3, "%d, %*d, %d", &left, &top);
-  return std::to_string(number("Absolute upper-left X:") - left) + "," +
-         std::to_string(number("Absolute upper-left Y:") - top);
+    std::sscanf(extents.c_str() + at + 3, "%d, %d, %d, %d", &left, &right, &top, &bottom);
+  return {number("Absolute upper-left X:") - left, number("Absolute upper-left Y:") - top,
+          number("Width:") + left + right, number("Height:") + top + bottom};
 }
 
 std::string WindowState(const XvfbDisplay& display, const std::string& window) {
@@ -61,7 +66,7 @@ TEST(WindowManagerE2E, TheWindowComesBackWhereItWasLeft) {
       const std::string id = window.WindowId();
       ASSERT_FALSE(id.empty()) << window.Diagnosis();
       std::this_thread::sleep_for(300ms);  // the manager has framed and placed it
-      EXPECT_EQ(FramePlace(display, id), std::to_string(x) + "," + std::to_string(y))
+      EXPECT_EQ(FrameOf(display, id).Place(), std::to_string(x) + "," + std::to_string(y))
           << (managed ? "with" : "without") << " a window manager, start " << start;
       window.Keys(id, {"Escape"});
       ASSERT_EQ(window.Program().Finish(10s), 0) << window.Program().Stderr();
@@ -71,6 +76,31 @@ TEST(WindowManagerE2E, TheWindowComesBackWhereItWasLeft) {
       x = StoredNumber(stored, "xWindowPos").value_or(-1);
       y = StoredNumber(stored, "yWindowPos").value_or(-1);
     }
+  }
+}
+
+// A stored place beyond the screen's far corner is pulled back until the frame's far edges,
+// title bar and borders included, meet the screen's (1280 x 800), and stays there.
+TEST(WindowManagerE2E, APlaceBeyondTheScreenIsPulledBackByTheWholeFrame) {
+  XvfbDisplay display;
+  WindowManager manager(display);
+  std::string settings = "LanguageFile=<main>\nxWindowPos=100000\nyWindowPos=100000";
+  for (int start = 1; start <= 2; ++start) {
+    RealWindow window(display, {}, settings);
+    const std::string id = window.WindowId();
+    ASSERT_FALSE(id.empty()) << window.Diagnosis();
+    std::string corner;
+    for (int attempt = 0; attempt < 30 && corner != "1280,800"; ++attempt) {
+      std::this_thread::sleep_for(100ms);
+      const Frame frame = FrameOf(display, id);
+      corner = std::to_string(frame.left + frame.width) + "," + std::to_string(frame.top + frame.height);
+    }
+    EXPECT_EQ(corner, "1280,800") << "start " << start;
+    window.Keys(id, {"Escape"});
+    ASSERT_EQ(window.Program().Finish(10s), 0) << window.Program().Stderr();
+    const std::string stored = window.StoredSettings();
+    settings = "LanguageFile=<main>\nxWindowPos=" + std::to_string(StoredNumber(stored, "xWindowPos").value_or(-1)) +
+               "\nyWindowPos=" + std::to_string(StoredNumber(stored, "yWindowPos").value_or(-1));
   }
 }
 
