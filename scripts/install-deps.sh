@@ -7,10 +7,10 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libcurl4-openssl-dev nlohmann-json3-dev libinih-dev
-  qt6-base-dev libgl-dev fonts-dejavu-core
-  xvfb xdotool xclip x11-utils libx11-dev
+  qt6-base-dev qt6-wayland libgl-dev fonts-dejavu-core
+  xvfb xdotool xclip x11-utils libx11-dev libxcb1-dev libwayland-dev
   libgtest-dev libgmock-dev
-  python3 python3-pyftpdlib vsftpd nginx
+  python3 python3-pyftpdlib vsftpd nginx locales openbox
   clang libclang-rt-14-dev
   curl hyperfine ca-certificates tcpdump
   dpkg-dev file desktop-file-utils appstream lintian man-db imagemagick

@@ -23,9 +23,11 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
-configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests are asked for by name: a build folder that scripts/run.sh configured has them off.
+configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TESTS=ON
 run_suite build/release
 bash scripts/check-package.sh build/release
+bash scripts/check-fresh-clone.sh
 
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_ASAN_UBSAN=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -15,8 +15,9 @@ class WindowLanguage {
   static std::string WindowFolder();
   static std::string LanguageFolder() { return WindowFolder() + "/Language"; }
   // Loads the window's language file into `texts` as the window would, reading the
-  // settings only. A file that cannot be opened leaves the built-in texts and reports
-  // the missing file through the table's handler.
+  // settings only; with none stored, the desktop's language decides as for the window. A
+  // file that cannot be opened leaves the built-in texts and reports the missing file
+  // through the table's handler.
   static void Load(ProfileStore& settings, LanguageTable& texts);
   // The same with the window's own settings file.
   static void Load(LanguageTable& texts);

@@ -1,8 +1,12 @@
 #include "controls/CHyperLink.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "desktop/LinkOpener.h"
 #include "desktop/WarningBox.h"
@@ -12,6 +16,8 @@
 CHyperLink::CHyperLink(const LocalizedTexts& texts, QWidget* parent) : QLabel(parent), m_texts(texts) {
   setTextFormat(Qt::PlainText);
   setTextInteractionFlags(Qt::NoTextInteraction);
+  // Reached by Tab only: a click opens the link and leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 CHyperLink::~CHyperLink() = default;
@@ -49,6 +55,31 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
   m_pressed = false;
   QLabel::mouseReleaseEvent(event);
   if (clicked) OnClicked();
+}
+
+// Enter and Space open the link, as a click does; the dialog's own Enter (its default button)
+// is not pressed meanwhile.
+void CHyperLink::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!event->isAutoRepeat()) OnClicked();
+      event->accept();
+      return;
+    default:
+      QLabel::keyPressEvent(event);
+  }
+}
+
+void CHyperLink::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  QStyleOptionFocusRect frame;
+  frame.initFrom(this);
+  frame.backgroundColor = palette().color(QPalette::Window);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 void CHyperLink::OnClicked() {

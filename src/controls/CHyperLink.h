@@ -9,6 +9,7 @@ class LocalizedTexts;
 // A static text turned into a link: blue underlined text on its dialog's own background,
 // the pointing hand over it, and a click opens its target (a web or "mailto:" address).
 // When nothing opens the target the user hears a beep and reads why, with the error code.
+// Tab reaches it, a focus frame shows that it has the focus, and Enter or Space opens it.
 class CHyperLink : public QLabel {
   Q_OBJECT
  public:
@@ -40,6 +41,8 @@ class CHyperLink : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void OnClicked();

@@ -24,7 +24,8 @@ void ProgramSettings::Load(ProfileStore& store) {
   SaveWindowPos = ReadBool(store, "SaveWindowPos", defaults.SaveWindowPos);
   xWindowPos = store.GetProfileInt(kSection, "xWindowPos", defaults.xWindowPos);
   yWindowPos = store.GetProfileInt(kSection, "yWindowPos", defaults.yWindowPos);
-  LanguageFile = store.GetProfileString(kSection, "LanguageFile", defaults.LanguageFile);
+  LanguageFile = store.GetProfileString(kSection, "LanguageFile",
+                                       DesktopLanguage::LanguageFileFor(DesktopLanguage::MessagesLocale()));
   AskHttps = ReadBool(store, "AskHttps", defaults.AskHttps);
   AskSizeOtherWays = ReadBool(store, "AskSizeOtherWays", defaults.AskSizeOtherWays);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/DesktopLanguage.h"
+
 class ProfileStore;
 
 // The user's preferences, read once at start-up and written back whole on every change.
@@ -18,7 +20,8 @@ struct ProgramSettings {
   bool SaveWindowPos = true;
   std::int32_t xWindowPos = kNoPosition;
   std::int32_t yWindowPos = kNoPosition;
-  std::string LanguageFile = "QVN_eng.lng";
+  // Absent from the store, the desktop's language decides (DesktopLanguage).
+  std::string LanguageFile = DesktopLanguage::kDefaultFile;
   // Ask https addresses like http ones. Off unless the user opts in; a settings file
   // from before this option has no value for it and so keeps it off.
   bool AskHttps = false;
@@ -26,7 +29,8 @@ struct ProgramSettings {
   // over HTTP, SIZE over FTP). Off unless the user opts in, as AskHttps.
   bool AskSizeOtherWays = false;
 
-  // Missing or unreadable values take their defaults; nothing is reported.
+  // Missing or unreadable values take their defaults; nothing is reported, nothing is
+  // written. A missing LanguageFile follows the desktop's language (DesktopLanguage).
   void Load(ProfileStore& store);
   // Writes all values at once; false when the store could not keep them.
   bool Save(ProfileStore& store) const;

@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include "core/AccessKeyText.h"
 #include "core/ProfileStore.h"
 #include "core/ProgramSettings.h"
 #include "core/UnsavedSettings.h"
@@ -197,6 +198,10 @@ void CMainDialog::OnInitDialog() {
 
   setWindowTitle(QString::fromStdString("Quorvane " + GetVersionText()));
   move(0, 0);
+  // The stored place is given before the window exists, so that a window manager puts its
+  // frame's corner there. Moved once shown, the window's client area would go there, under a
+  // frame Qt does not know yet, and every start would creep by the frame's title bar.
+  if (m_settings.SaveWindowPos) RestoreWindowPosition();
 }
 
 void CMainDialog::SetControlTexts() { ApplyTexts(TextMoment::LanguageChanged); }
@@ -216,9 +221,23 @@ void CMainDialog::ApplyTexts(TextMoment moment) {
   m_btnPaste->setToolTip(m_texts.Text(5, "Вставить URL из буфера обмена"));
   m_btnSettings->setToolTip(m_texts.Text(6, "Настройки программы"));
   m_aboutAction->setText(m_texts.Text(51, "&О программе..."));
+  SetAccessibleNames();
   ShowSizeTip();
 }
 
+// What a screen reader reads for each control, in the window's language: a button has only
+// its picture, so its tip; a box its label; the status line a name of its own.
+void CMainDialog::SetAccessibleNames() {
+  auto readAloud = [](const QString& shown) { return WidgetText(WithoutAccessKey(shown.toStdString())); };
+  for (CIconButton* button : {m_btnQuery, m_btnPaste, m_btnSettings}) button->setAccessibleName(button->toolTip());
+  m_editURL->setAccessibleName(readAloud(m_labelURL->text()));
+  m_editSize->setAccessibleName(readAloud(m_labelSize->text()));
+  m_checkTopmost->setAccessibleName(readAloud(m_checkTopmost->text()));
+  m_editStatus->setAccessibleName(m_texts.Text(kStatusLineNameId, "Строка состояния"));
+}
+
+// Measured on the frame as far as it is known. A window that is where the rule puts it is not
+// moved: a move of a window whose frame Qt does not know yet would place its client area.
 void CMainDialog::RestoreWindowPosition() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize screenSize = screen ? screen->geometry().size() : QSize();
@@ -226,7 +245,7 @@ void CMainDialog::RestoreWindowPosition() {
   const WindowPlacement placed =
       RestoredWindowPosition(m_settings.xWindowPos, m_settings.yWindowPos, {frame.left(), frame.top()}, frame.width(),
                              frame.height(), screenSize.width(), screenSize.height());
-  move(placed.left, placed.top);
+  if (QPoint(placed.left, placed.top) != frame.topLeft()) move(placed.left, placed.top);
 }
 
 // Changes the band without hiding the window: re-creating it would move it and
@@ -381,9 +400,20 @@ void CMainDialog::showEvent(QShowEvent* event) {
   CLocalizedDialog::showEvent(event);
   if (m_shown) return;
   m_shown = true;
-  // Only a window that exists knows its frame, which the position rule measures.
+  // Where the frame is known by now (no window manager, or one that has framed the window
+  // already), a place pulled back from the screen's edge is measured again on it.
   if (m_settings.SaveWindowPos) RestoreWindowPosition();
   OnShowWindow();
+}
+
+// A window manager frames the window after it shows, and only then is the frame's size known:
+// a place pulled back from the screen's edge is measured once more on it, so that the frame's
+// far edge, not the client area's, meets the screen's.
+void CMainDialog::moveEvent(QMoveEvent* event) {
+  CLocalizedDialog::moveEvent(event);
+  if (!m_shown || m_framePlaced || frameGeometry() == geometry()) return;
+  m_framePlaced = true;
+  if (m_settings.SaveWindowPos) RestoreWindowPosition();
 }
 
 void CMainDialog::OnShowWindow() {
@@ -398,6 +428,8 @@ void CMainDialog::OnShowWindow() {
 }
 
 void CMainDialog::OnExchangeNotify(const std::optional<QByteArray>& message) {
+  // A minimised window shows nothing of the address it is handed, topmost or not.
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   if (!m_settings.TopmostWindow) {
     raise();
     activateWindow();

@@ -41,6 +41,8 @@ class CMainDialog : public CLocalizedDialog {
     IDC_SIZE_LABEL = 1017,
   };
   static constexpr std::uint32_t IDM_ABOUTBOX = 16;
+  // The status line's name for screen readers (it has no label to lend it one).
+  static constexpr std::uint32_t kStatusLineNameId = 8;
   static const ControlTextEntry MainControlTexts[];
 
   // The settings are read as they are at each moment and stored through `profile`; the
@@ -102,6 +104,7 @@ class CMainDialog : public CLocalizedDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void accept() override;
   void done(int result) override;
@@ -113,6 +116,7 @@ class CMainDialog : public CLocalizedDialog {
   void LayOutControls();
   void OnInitDialog();
   void ApplyTexts(TextMoment moment);
+  void SetAccessibleNames();
   void OnShowWindow();
   void OnTopmost();
   void OnDestroy();
@@ -153,6 +157,7 @@ class CMainDialog : public CLocalizedDialog {
   };
   std::optional<ShownSize> m_sizeShown;  // the size in the size box, if it holds one
   bool m_shown = false;
+  bool m_framePlaced = false;  // the place was measured on the window manager's frame
   bool m_destroyed = false;
   bool m_settingsSavedAtClose = true;
   QTimer m_clipboardSettled;  // runs from the latest change that is to be taken

@@ -93,6 +93,31 @@ TEST(AboutBoxE2E, F1OpensTheBoxAndEachLinkGoesToTheOpener) {
   EXPECT_EQ(desktop.Calls(), expected) << program.Window().Diagnosis();
 }
 
+// Keys only: from OK, Tab reaches the home page link and Enter opens it; Tab again reaches the
+// e-mail link and Space opens it. The box stays open: Enter on a link is not OK's.
+TEST(AboutBoxE2E, EachLinkIsReachedAndOpenedFromTheKeyboard) {
+  XvfbDisplay display;
+  FakeDesktop desktop;
+  desktop.AddRecorder("xdg-open");
+  AboutBoxWindow program(display, desktop);
+  const std::string box = program.OpenAboutBox("^About$").first;
+  ASSERT_FALSE(box.empty()) << program.Window().Diagnosis();
+  auto waitForCalls = [&desktop](std::size_t count) {
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         desktop.Calls().size() < count && std::chrono::steady_clock::now() < deadline;)
+      std::this_thread::sleep_for(50ms);
+  };
+  program.Window().Keys(box, {"Tab", "Return"});
+  waitForCalls(1);
+  program.Window().Keys(box, {"Tab", "space"});
+  waitForCalls(2);
+  const std::vector<std::vector<std::string>> expected = {{"xdg-open", "https://www.example.org/quorvane/"},
+                                                          {"xdg-open", "mailto:help@example.org"}};
+  EXPECT_EQ(desktop.Calls(), expected) << program.Window().Diagnosis();
+  EXPECT_FALSE(display.Run({"xdotool", "search", "--onlyvisible", "--name", "^About$"}).out.empty())
+      << "the box closed";
+}
+
 TEST(AboutBoxE2E, TheBuiltInLanguageShowsTheRussianCaption) {
   XvfbDisplay display;
   FakeDesktop desktop;

@@ -153,34 +153,41 @@ TEST_F(QuorvaneSizeCli, AsksHttpsOnlyWhenToldAndVerifiesTheCertificate) {
 }
 
 // Without --language the window's language file is used, read from the settings and
-// taken from the folder beside the window; --language still has the last word.
+// taken from the folder beside the window; --language still has the last word. With nothing
+// stored, the desktop's language decides as it does for the window: a Russian locale gets
+// the built-in texts.
 TEST_F(QuorvaneSizeCli, SpeaksTheWindowsLanguage) {
   const std::string folder = MakeTempFolder();
   std::ofstream(folder + "/de.lng", std::ios::binary) << "1012=Antwort erhalten.\r\n7=%s (%s Byte)\r\n";
   const std::string address = s_server->Url("http", "/file/5000000000");
+  const std::string english = "Connecting...\nConnected. Asking for the size...\nAnswer received.\n";
+  const std::string russian = "Установка соединения...\nСоединение установлено. Запрос размера...\nОтвет получен.\n";
   struct Case {
     const char* name;
     std::string languageSetting;  // empty: no settings file at all
+    const char* desktopLocale;    // LANG
     std::vector<std::string> arguments;
     std::string out, err;
   };
   const Case cases[] = {
-      {"no settings yet: the window's default, English",
-       "", {"--human", address}, "4.66 GiB (5 000 000 000 bytes)\n",
-       "Connecting...\nConnected. Asking for the size...\nAnswer received.\n"},
-      {"the built-in texts", "<main>", {"--human", address}, "4.66 GiB (5 000 000 000 байт)\n",
-       "Установка соединения...\nСоединение установлено. Запрос размера...\nОтвет получен.\n"},
-      {"a file the window no longer has: said, then the built-in texts", "QVN_gone.lng", {address},
-       "5 000 000 000\n",
-       "Языковой файл не найден! Language file not found!\nУстановка соединения...\n"
-       "Соединение установлено. Запрос размера...\nОтвет получен.\n"},
-      {"--language overrides the setting", "QVN_eng.lng",
+      {"no settings yet on an English desktop: the window's default, English", "", "en_US.UTF-8",
+       {"--human", address}, "4.66 GiB (5 000 000 000 bytes)\n", english},
+      {"no settings yet on a Russian desktop: the built-in texts", "", "ru_RU.UTF-8", {"--human", address},
+       "4.66 GiB (5 000 000 000 байт)\n", russian},
+      {"the built-in texts", "<main>", "en_US.UTF-8", {"--human", address}, "4.66 GiB (5 000 000 000 байт)\n",
+       russian},
+      {"a stored file wins over a Russian desktop", "QVN_eng.lng", "ru_RU.UTF-8", {"--human", address},
+       "4.66 GiB (5 000 000 000 bytes)\n", english},
+      {"a file the window no longer has: said, then the built-in texts", "QVN_gone.lng", "C.UTF-8", {address},
+       "5 000 000 000\n", "Языковой файл не найден! Language file not found!\n" + russian},
+      {"--language overrides the setting", "QVN_eng.lng", "ru_RU.UTF-8",
        {"--language", folder + "/de.lng", "--human", "--no-group", address}, "4.66 GiB (5000000000 Byte)\n",
        "Установка соединения...\nСоединение установлено. Запрос размера...\nAntwort erhalten.\n"},
   };
   for (const Case& c : cases) {
     const std::string settings = SettingsFolder(c.languageSetting);
-    const auto result = RunSize(c.arguments, {"XDG_CONFIG_HOME=" + settings});
+    const auto result = RunSize(c.arguments, {"XDG_CONFIG_HOME=" + settings, "LC_ALL=", "LC_MESSAGES=",
+                                              std::string("LANG=") + c.desktopLocale});
     EXPECT_EQ(result.exitStatus, 0) << c.name << ": " << result.err;
     EXPECT_EQ(result.out, c.out) << c.name;
     EXPECT_EQ(result.err, c.err) << c.name;

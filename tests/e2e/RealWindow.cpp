@@ -9,8 +9,13 @@
 using namespace std::chrono_literals;
 
 RealWindow::RealWindow(const XvfbDisplay& display, const std::vector<std::string>& arguments,
-                       const std::string& settings, const std::string& program)
-    : m_display(display), m_home(WithSettings(settings)), m_executable(program), m_program([&arguments, &program] {
+                       const std::string& settings, const std::string& program,
+                       const std::vector<std::string>& environment)
+    : m_display(display),
+      m_home(WithSettings(settings)),
+      m_executable(program),
+      m_environment(environment),
+      m_program([&arguments, &program] {
         std::vector<std::string> argv = {program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return argv;
@@ -59,6 +64,11 @@ std::string RealWindow::WaitForSizeText(const std::string& window, const std::st
   return size;
 }
 
+std::string RealWindow::StoredSettings() const {
+  std::ifstream in(m_home + "/config/Marrowby/Quorvane.conf", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string RealWindow::Diagnosis() {
   const std::string windows = m_display.Run({"xwininfo", "-root", "-tree"}, 5s).out;
   const bool running = m_program.IsRunning();
@@ -78,6 +88,10 @@ std::string RealWindow::WithSettings(const std::string& settings) {
 }
 
 std::vector<std::string> RealWindow::Environment() const {
-  return {"DISPLAY=" + m_display.Name(), "XDG_CONFIG_HOME=" + m_home + "/config", "XDG_RUNTIME_DIR=" + m_home,
-          "QT_QPA_PLATFORM=xcb", "http_proxy=", "HTTP_PROXY=", "no_proxy=*"};
+  std::vector<std::string> environment = {"DISPLAY=" + m_display.Name(), "XDG_CONFIG_HOME=" + m_home + "/config",
+                                          "XDG_RUNTIME_DIR=" + m_home,   "QT_QPA_PLATFORM=xcb",
+                                          "http_proxy=",                 "HTTP_PROXY=",
+                                          "no_proxy=*"};
+  environment.insert(environment.end(), m_environment.begin(), m_environment.end());
+  return environment;
 }

@@ -13,8 +13,9 @@ class RealWindow {
  public:
   // `settings`: lines for the [Settings] group of a private settings file.
   // `program`: the executable to start, the build's own unless another is named.
+  // `environment`: "NAME=value" entries beside the private folders and the display.
   RealWindow(const XvfbDisplay& display, const std::vector<std::string>& arguments, const std::string& settings = "",
-             const std::string& program = QUORVANE_EXE);
+             const std::string& program = QUORVANE_EXE, const std::vector<std::string>& environment = {});
   ~RealWindow();
 
   // Waits for a window whose title matches and gives its X id, or "".
@@ -32,6 +33,8 @@ class RealWindow {
   // folder), and waits for it to end.
   ChildProcess::Result StartAgain(const std::vector<std::string>& arguments);
   const std::string& Home() const { return m_home; }
+  // The settings file as the program left it ("" when there is none).
+  std::string StoredSettings() const;
 
   // What a failing test shows: whether the program still ran, the X server's windows, and
   // everything the program wrote to stderr (it is ended for that).
@@ -44,5 +47,6 @@ class RealWindow {
   const XvfbDisplay& m_display;
   std::string m_home;
   std::string m_executable;
+  std::vector<std::string> m_environment;
   ChildProcess m_program;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -66,6 +67,46 @@ TEST(SettingsE2E, ANewUserSwitchesToEnglishAndUngroupedSizes) {
   const std::string english = window.WindowId("^Settings$");
   EXPECT_FALSE(english.empty()) << window.Diagnosis();
   if (!english.empty()) window.Keys(english, {"Escape"});
+}
+
+// A first start follows the desktop's language: with nothing stored, a Russian desktop gets the
+// built-in texts (the settings dialog is titled in Russian), any other the default English file.
+// A stored language file always wins. Reading the settings writes nothing: the window's close
+// stores its place only, as before.
+TEST(SettingsE2E, AFirstStartFollowsTheDesktopsLanguage) {
+  XvfbDisplay display;
+  // A Russian desktop has its locale installed; this machine may not, and without it the C
+  // library falls back to ASCII and Qt hands the X server titles xdotool cannot match. So the
+  // locale is compiled into a private folder (LOCPATH).
+  const std::string locales = MakeTempFolder();
+  const auto compiled = ChildProcess::Run({"localedef", "-i", "ru_RU", "-f", "UTF-8", locales + "/ru_RU.UTF-8"});
+  ASSERT_EQ(compiled.exitStatus, 0) << compiled.err;
+  struct Case {
+    const char* locale;
+    const char* stored;  // "": nothing stored
+    const char* settingsTitle;
+  };
+  const Case cases[] = {
+      {"ru_RU.UTF-8", "", "^Настройки$"},
+      {"en_US.UTF-8", "", "^Settings$"},
+      {"ru_RU.UTF-8", "LanguageFile=QVN_eng.lng", "^Settings$"},
+  };
+  for (const Case& c : cases) {
+    RealWindow window(display, {}, c.stored, QUORVANE_EXE,
+                      {"LC_ALL=", "LC_MESSAGES=", "LOCPATH=" + locales, std::string("LANG=") + c.locale});
+    const std::string id = window.WindowId();
+    ASSERT_FALSE(id.empty()) << c.locale << "\n" << window.Diagnosis();
+    window.Keys(id, {"alt+u", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
+    const std::string settings = window.WindowId(c.settingsTitle);
+    ASSERT_FALSE(settings.empty()) << c.locale << " " << c.stored << "\n" << window.Diagnosis();
+    window.Keys(settings, {"Escape"});
+    window.Keys(id, {"Escape"});
+    EXPECT_EQ(window.Program().Finish(10s), 0) << window.Program().Stderr();
+    const std::string written = window.StoredSettings();
+    EXPECT_NE(written.find("xWindowPos="), std::string::npos) << written;
+    EXPECT_EQ(written.find("LanguageFile=") != std::string::npos, *c.stored != '\0') << c.locale << "\n" << written;
+  }
+  std::filesystem::remove_all(locales);
 }
 
 // Settings that cannot be written are not lost silently: closing the window says on stderr

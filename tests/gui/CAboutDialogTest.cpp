@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +101,26 @@ TEST(CAboutDialog, TheLinksShowTheirTextsAndOpenTheFullAddresses) {
   EXPECT_EQ(dialog.EmailLink()->Target(), "mailto:help@example.org");
   EXPECT_EQ(dialog.Control(CAboutDialog::IDC_HOME_PAGE_LINK), dialog.HomePageLink());
   EXPECT_EQ(dialog.Control(CAboutDialog::IDC_EMAIL_LINK), dialog.EmailLink());
+}
+
+// From OK, Tab reaches the home page link, then the e-mail link, then OK again; the link that
+// has the focus shows a frame around it, and loses it with the focus.
+TEST(CAboutDialog, TabReachesEachLinkAndAFrameShowsWhichHasTheFocus) {
+  CAboutDialog dialog(TestServices::Get().Texts());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QApplication::setActiveWindow(&dialog);
+  dialog.Control(CAboutDialog::IDOK)->setFocus();
+  const QImage unfocused[] = {dialog.HomePageLink()->grab().toImage(), dialog.EmailLink()->grab().toImage()};
+  QWidget* order[] = {dialog.HomePageLink(), dialog.EmailLink(), dialog.Control(CAboutDialog::IDOK)};
+  for (QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+    EXPECT_EQ(dialog.HomePageLink()->grab().toImage() == unfocused[0], next != dialog.HomePageLink())
+        << "the home page link's frame, focus on " << next->metaObject()->className();
+    EXPECT_EQ(dialog.EmailLink()->grab().toImage() == unfocused[1], next != dialog.EmailLink())
+        << "the e-mail link's frame, focus on " << next->metaObject()->className();
+  }
 }
 
 // The box as designed in dialog units of its font; the pictures at their own sizes; every

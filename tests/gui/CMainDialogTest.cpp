@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
@@ -116,6 +117,44 @@ TEST_F(MainDialogTest, StandsAsDesigned) {
   // Every control lies inside the window.
   for (QWidget* child : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (child->isVisible()) EXPECT_TRUE(d.rect().contains(child->geometry())) << child->metaObject()->className();
+}
+
+// What a screen reader reads for each control (Qt's accessibility interface, as AT-SPI is
+// given it): a button's tip, a box's label without its access key, the status line's name, in
+// the window's language, and again after the language changed.
+TEST_F(MainDialogTest, EveryControlHasAnAccessibleNameInTheWindowsLanguage) {
+  Shown shown;
+  CMainDialog& d = shown.dialog;
+  auto name = [](QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return (accessible ? accessible->text(QAccessible::Name) : QString("(not accessible)")).toStdString();
+  };
+  struct Language {
+    const char* file;
+    std::vector<std::string> names;  // URL box, size box, check box, the three buttons, status line
+  };
+  const Language languages[] = {
+      {"<main>",
+       {"URL:", "Размер:", "Поверх всех окон", "Запрос размера файла", "Вставить URL из буфера обмена",
+        "Настройки программы", "Строка состояния"}},
+      {QUORVANE_TEST_SUPPORT_DIR "/../../res/Language/QVN_eng.lng",
+       {"URL:", "Size:", "Always on top", "Ask for the file size", "Paste the URL from the clipboard",
+        "Program settings", "Status line"}},
+      {"<main>",
+       {"URL:", "Размер:", "Поверх всех окон", "Запрос размера файла", "Вставить URL из буфера обмена",
+        "Настройки программы", "Строка состояния"}},
+  };
+  for (const Language& language : languages) {
+    if (std::string(language.file) == "<main>")
+      m_app->Languages().LoadLanguageFile("<main>", true);
+    else
+      ASSERT_TRUE(m_app->Languages().LoadFromPath(language.file, true));
+    d.SetControlTexts();
+    QWidget* controls[] = {UrlBox(d),      SizeBox(d),        TopmostBox(d), QueryButton(d),
+                           PasteButton(d), SettingsButton(d), StatusLine(d)};
+    for (std::size_t i = 0; i < std::size(controls); ++i)
+      EXPECT_EQ(name(controls[i]), language.names[i]) << language.file << ": " << controls[i]->metaObject()->className();
+  }
 }
 
 TEST_F(MainDialogTest, TakesItsTextsFromTheLanguageTable) {

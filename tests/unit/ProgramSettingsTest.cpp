@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "core/ProfileStore.h"
 #include "core/ProgramSettings.h"
@@ -44,9 +46,28 @@ class MemoryStore : public ProfileStore {
   bool m_commitWorks = true;
 };
 
+// The desktop's locale for one test: LC_ALL set (it speaks for every category), restored after.
+class DesktopLocale {
+ public:
+  explicit DesktopLocale(const char* locale) {
+    if (const char* before = std::getenv("LC_ALL")) m_before = before;
+    setenv("LC_ALL", locale, 1);
+  }
+  ~DesktopLocale() {
+    if (m_before)
+      setenv("LC_ALL", m_before->c_str(), 1);
+    else
+      unsetenv("LC_ALL");
+  }
+
+ private:
+  std::optional<std::string> m_before;
+};
+
 }  // namespace
 
 TEST(ProgramSettings, AnEmptyStoreGivesTheDefaults) {
+  const DesktopLocale english("en_US.UTF-8");
   MemoryStore store;
   ProgramSettings settings;
   settings.GroupDigits = false;
@@ -58,6 +79,30 @@ TEST(ProgramSettings, AnEmptyStoreGivesTheDefaults) {
   EXPECT_EQ(settings.LanguageFile, "QVN_eng.lng");
   EXPECT_FALSE(settings.AskHttps) << "https is asked only when the user opts in";
   EXPECT_FALSE(settings.AskSizeOtherWays) << "asked other ways only when the user opts in";
+}
+
+// Nothing stored: a Russian desktop gets the built-in texts, any other the default file, and
+// nothing is written by reading. A stored file, even an empty name, always wins.
+TEST(ProgramSettings, AMissingLanguageFileFollowsTheDesktop) {
+  struct Case {
+    const char* locale;
+    std::optional<std::string> stored;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ru_RU.UTF-8", std::nullopt, "<main>"},      {"en_US.UTF-8", std::nullopt, "QVN_eng.lng"},
+      {"ru_RU.UTF-8", "QVN_eng.lng", "QVN_eng.lng"}, {"en_US.UTF-8", "<main>", "<main>"},
+      {"ru_RU.UTF-8", "", ""},
+  };
+  for (const Case& c : cases) {
+    const DesktopLocale desktop(c.locale);
+    MemoryStore store;
+    if (c.stored) store.m_strings["Settings/LanguageFile"] = *c.stored;
+    ProgramSettings settings;
+    settings.Load(store);
+    EXPECT_EQ(settings.LanguageFile, c.expected) << c.locale << " " << c.stored.value_or("(none)");
+    EXPECT_EQ(store.m_uncommitted + store.m_commits, 0) << "reading writes nothing";
+  }
 }
 
 TEST(ProgramSettings, RoundTripsAndNormalisesBooleans) {
