@@ -162,19 +162,19 @@ TEST_F(SharedConnections, AServerSeesFewConnectionsAndNoMoreThanTheLimit) {
     std::filesystem::remove(log);
     const auto http = TestServer::Http("http", log);
     std::vector<std::string> addresses;
-    for (int i = 0; i < 60; ++i) addresses.push_back(http->Url("http", "/file/" + std::to_string(i) + "?delay=0.05"));
+    // Every one a length a HEAD may give: none is asked again by a GET that ends its connection.
+    for (int i = 1; i <= 60; ++i) addresses.push_back(http->Url("http", "/file/" + std::to_string(i) + "?delay=0.05"));
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--input", WriteList(m_folder + "/list", addresses)});
     const auto result = RunSize(arguments);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     const auto lines = Lines(result.out);
     ASSERT_EQ(lines.size(), addresses.size());
-    EXPECT_EQ(lines[59], "59\tОтвет получен.\t" + addresses[59]);
+    EXPECT_EQ(lines[59], "60\tОтвет получен.\t" + addresses[59]);
     const auto count = CountConnections(FileText(log));
     EXPECT_LE(count.mostAtOnce, c.mostAtOnce) << ::testing::PrintToString(c.options);
     EXPECT_GE(count.mostAtOnce, 1);
-    // A HEAD's zero length is asked again by GET (/file/0), whose stop at the head ends its connection.
-    EXPECT_LE(count.opened, c.mostAtOnce + 1) << ::testing::PrintToString(c.options);
+    EXPECT_LE(count.opened, c.mostAtOnce) << ::testing::PrintToString(c.options);
   }
 }
 
