@@ -234,8 +234,13 @@ TEST_F(QuorvaneSizeRequestOptions, AServerThatAsksForRestGetsItFromTheWholeList)
   const std::string later = Http("/file/5?rest-later");
   ChildProcess size({QUORVANE_SIZE_EXE, "--retry", "1", "--parallel", "2", resting, slow, later},
                     {BuiltInTextsSettings()});
-  // The slow address keeps the second worker until 0.8 s; the server rests until 2 s.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // From the GET that the server answers with its Retry-After, it rests for 2 s; the slow
+  // address keeps the second worker for 0.8 s of that.
+  const std::string restingGet = "GET " + resting.substr(resting.find("/busy/")) + " ";
+  const auto waitedFrom = Clock::now();
+  while (ServerLog().find(restingGet) == std::string::npos && SecondsSince(waitedFrom) < 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1400));
   const std::string soFar = ServerLog();
   EXPECT_NE(soFar.find("/file/3?delay=0.8&rest "), std::string::npos);
   EXPECT_EQ(soFar.find("/file/5?rest-later "), std::string::npos) << "asked while the server rested";
