@@ -48,6 +48,9 @@ std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, c
   const char* text = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &text) == CURLE_OK && text) page->m_finalAddress = text;
   text = nullptr;
+  if (code >= 300 && code <= 399 && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &text) == CURLE_OK && text)
+    page->m_redirectTarget = text;
+  text = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &text) == CURLE_OK && text) page->m_contentType = text;
   page->m_body = std::move(reader.body);
   return page;

@@ -21,8 +21,11 @@ class HttpPage {
   static std::unique_ptr<HttpPage> Read(InternetSession& session, CURL* curl, const std::string& address);
 
   std::optional<std::uint32_t> StatusCode() const { return m_statusCode; }
-  // The address that answered, after the redirects.
+  // The address that answered.
   const std::string& FinalAddress() const { return m_finalAddress; }
+  // Where a redirect (a 3xx with a Location) points, as an absolute address; the walk
+  // follows it itself, so that it never asks for a folder it has read.
+  const std::optional<std::string>& RedirectTarget() const { return m_redirectTarget; }
   // Whether the answer says it is HTML (Content-Type text/html, or XHTML).
   bool IsHtml() const;
   // The Content-Type's charset parameter, empty when it names none.
@@ -34,6 +37,7 @@ class HttpPage {
 
   std::optional<std::uint32_t> m_statusCode;
   std::string m_finalAddress;
+  std::optional<std::string> m_redirectTarget;
   std::string m_contentType;
   std::string m_body;
 };

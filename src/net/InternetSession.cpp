@@ -276,9 +276,6 @@ std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, 
 std::unique_ptr<HttpPage> InternetSession::ReadPage(const std::string& address) {
   WaitForServer(address);
   CURL* curl = PrepareTransfer();
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, m_options.maxRedirects);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   if (m_headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
   return HttpPage::Read(*this, curl, address);

@@ -42,7 +42,7 @@ FolderWalk::~FolderWalk() = default;
 std::optional<FolderTally> FolderWalk::Walk(const std::string& address, TransferCancel& cancel,
                                             const std::function<void()>& folderFound) {
   cancel.Attach(this);
-  const auto first = ReadFolder(*m_walkers.front(), address);
+  const auto first = ReadFolder(*m_walkers.front(), address, true);
   if (!first) {
     cancel.Detach(this);
     return std::nullopt;
@@ -50,7 +50,6 @@ std::optional<FolderTally> FolderWalk::Walk(const std::string& address, Transfer
   if (folderFound) folderFound();
   {
     std::lock_guard lock(m_lock);
-    m_root = first->finalAddress;
     m_read.insert(address);
     TakeFolder({address, 0}, first);
   }
@@ -96,7 +95,7 @@ void FolderWalk::Work(Walker& walker) {
 
 void FolderWalk::DoJob(Walker& walker, const Job& job, bool isFile) {
   if (!isFile) {
-    const auto read = ReadFolder(walker, job.address);
+    const auto read = ReadFolder(walker, job.address, false);
     std::lock_guard lock(m_lock);
     if (!m_stopped) TakeFolder(job, read);
     return;
@@ -114,12 +113,7 @@ void FolderWalk::TakeFolder(const Job& job, const std::optional<FolderRead>& rea
     ++m_tally.withoutSize;
     return;
   }
-  // A folder that a link or a redirect led back to, or out of the first one, is not read
-  // again: only what lies below the first folder counts, each folder once.
-  if (job.depth > 0) {
-    if (!read->finalAddress.starts_with(m_root)) return;
-    if (read->finalAddress != job.address && !m_read.insert(read->finalAddress).second) return;
-  }
+  if (read->ledAway) return;
   ++m_tally.folders;
   for (const IndexEntry& entry : read->entries) {
     if (entry.isFolder) {
@@ -145,14 +139,19 @@ void FolderWalk::TakeFolder(const Job& job, const std::optional<FolderRead>& rea
   }
 }
 
-std::optional<FolderWalk::FolderRead> FolderWalk::ReadFolder(Walker& walker, const std::string& address) const {
+bool FolderWalk::Claim(const std::string& address) {
+  std::lock_guard lock(m_lock);
+  return address.starts_with(m_root) && m_read.insert(address).second;
+}
+
+std::optional<FolderWalk::FolderRead> FolderWalk::ReadFolder(Walker& walker, const std::string& address, bool first) {
   const auto url = ParsedUrl::Parse(address);
   if (!url) return std::nullopt;
   try {
     switch (url->service) {
       case ServiceType::Http:
-      case ServiceType::Https: return ReadWebFolder(walker, address);
-      case ServiceType::Ftp: return ReadFtpFolder(walker, address);
+      case ServiceType::Https: return ReadWebFolder(walker, address, first);
+      case ServiceType::Ftp: return ReadFtpFolder(walker, address, first);
       case ServiceType::Other: break;
     }
   } catch (const InternetException&) {
@@ -160,28 +159,43 @@ std::optional<FolderWalk::FolderRead> FolderWalk::ReadFolder(Walker& walker, con
   return std::nullopt;
 }
 
-// A folder page is a successful HTML answer; anything else is no folder read.
-std::optional<FolderWalk::FolderRead> FolderWalk::ReadWebFolder(Walker& walker, const std::string& address) const {
+// A folder page is a successful HTML answer; anything else is no folder read. Redirects
+// are followed here, each only to a folder below the first one that no one has read yet,
+// so a loop of redirects or a redirect back up costs one request and reads nothing twice.
+// The first folder is where its own redirects lead: everything else lies below that.
+std::optional<FolderWalk::FolderRead> FolderWalk::ReadWebFolder(Walker& walker, const std::string& address, bool first) {
   InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
-  const auto page = session.ReadPage(address);
+  auto page = session.ReadPage(address);
+  for (long redirects = 0; const auto& target = page->RedirectTarget(); ++redirects) {
+    if (redirects >= m_settings.connection.maxRedirects) return std::nullopt;
+    if (!first && !Claim(*target)) return FolderRead{{}, true};
+    page = session.ReadPage(std::string(*target));
+  }
   const auto code = page->StatusCode().value_or(0);
   if (code < 200 || code > 299 || !page->IsHtml()) return std::nullopt;
+  if (first) {
+    std::lock_guard lock(m_lock);
+    m_root = page->FinalAddress();
+    m_read.insert(m_root);
+  }
   FolderRead read;
-  read.finalAddress = page->FinalAddress();
-  read.entries = IndexPageParser::Parse(page->Body(), read.finalAddress, page->Charset());
+  read.entries = IndexPageParser::Parse(page->Body(), page->FinalAddress(), page->Charset());
   return read;
 }
 
 // Symbolic links are not followed, nor counted: what they lead to is counted where it lies.
-std::optional<FolderWalk::FolderRead> FolderWalk::ReadFtpFolder(Walker& walker, const std::string& address) const {
+std::optional<FolderWalk::FolderRead> FolderWalk::ReadFtpFolder(Walker& walker, const std::string& address, bool first) {
   if (!EndsWithSlash(address)) return std::nullopt;
   const auto url = ParsedUrl::Parse(address);
   InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
   const auto connection = session.GetFtpConnection(url->server, url->userName, url->password, url->port);
   const auto listing = FtpFolderEntries(*connection).Read(url->objectPath);
   if (!listing.read) return std::nullopt;
+  if (first) {
+    std::lock_guard lock(m_lock);
+    m_root = address;
+  }
   FolderRead read;
-  read.finalAddress = address;
   for (const FtpListEntry& entry : listing.entries) {
     if (entry.isLink) continue;
     const auto name = EscapedName(entry.name);

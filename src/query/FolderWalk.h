@@ -65,17 +65,21 @@ class FolderWalk : private TransferCancel::Waiter {
     unsigned depth = 0;
   };
   struct FolderRead {
-    std::string finalAddress;
     std::vector<IndexEntry> entries;
+    bool ledAway = false;  // a redirect led to a folder read already, or out of the first one
   };
 
-  std::optional<FolderRead> ReadFolder(Walker& walker, const std::string& address) const;
-  std::optional<FolderRead> ReadWebFolder(Walker& walker, const std::string& address) const;
-  std::optional<FolderRead> ReadFtpFolder(Walker& walker, const std::string& address) const;
+  // `first`: the folder the walk began with, before any other thread runs; it sets m_root.
+  std::optional<FolderRead> ReadFolder(Walker& walker, const std::string& address, bool first);
+  std::optional<FolderRead> ReadWebFolder(Walker& walker, const std::string& address, bool first);
+  std::optional<FolderRead> ReadFtpFolder(Walker& walker, const std::string& address, bool first);
   void Work(Walker& walker);
   void DoJob(Walker& walker, const Job& job, bool isFile);
   // Under m_lock: what one folder held, into the tally and the queues.
   void TakeFolder(const Job& job, const std::optional<FolderRead>& read);
+  // Whether a redirect's target is a folder still to read (below the first one, not read
+  // yet); it counts as read from now on.
+  bool Claim(const std::string& address);
   void Wake() override;
 
   const Settings m_settings;
@@ -88,7 +92,7 @@ class FolderWalk : private TransferCancel::Waiter {
   std::deque<Job> m_folders;
   std::deque<Job> m_files;
   std::set<std::string> m_read;  // folders read or queued, by address
-  std::string m_root;            // the first folder's final address: all else lies below it
+  std::string m_root;            // the first folder's final address: all else lies below it (under m_lock)
   unsigned m_busy = 0;
   bool m_stopped = false;
   FolderTally m_tally;
