@@ -15,7 +15,8 @@ class HttpPage {
   // A folder page larger than this is not read (about 50 000 entries of nginx's).
   static constexpr std::size_t kMaxPageBytes = 8 * 1024 * 1024;
 
-  // Runs the prepared GET on `curl` (the session's handle) to the end of the body.
+  // Runs the prepared GET on `curl` (the session's handle) to the end of the body; the
+  // body of an answer that is no successful HTML page is not read (Body() is empty).
   // Throws InternetException when no complete answer arrives, or the body outgrows
   // kMaxPageBytes.
   static std::unique_ptr<HttpPage> Read(InternetSession& session, CURL* curl, const std::string& address);

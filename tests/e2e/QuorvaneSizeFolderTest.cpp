@@ -160,15 +160,32 @@ TEST(QuorvaneSizeFolder, FollowsOnlyLinksBelowTheFolderOnce) {
 TEST(QuorvaneSizeFolder, FilesAndListsWithRecursive) {
   const auto python = TestServer::PythonIndex(MakeTree(false));
   const auto ftp = TestServer::Ftp(MakeTree(true));
-  for (const std::string& file : {python->Url("http", "/one.bin"), ftp->Url("ftp", "/one.bin")}) {
-    SCOPED_TRACE(file);
-    const auto plain = RunSize({file});
-    const auto recursive = RunSize({"-r", file});
+  const std::string log = MakeTempFolder() + "/requests.log";
+  const auto http = TestServer::Http("http", log);
+  struct File {
+    std::string address;
+    std::string size;
+  };
+  const File files[] = {
+      {python->Url("http", "/one.bin"), "1 000\n"},
+      {ftp->Url("ftp", "/one.bin"), "1 000\n"},
+      {http->Url("http", "/apache/a-file/"), "5 000 000 000\n"},  // no folder page, though it ends in "/"
+      {python->Url("http", "/nothing/"), ""},
+  };
+  for (const File& file : files) {
+    SCOPED_TRACE(file.address);
+    const auto plain = RunSize({file.address});
+    const auto recursive = RunSize({"-r", file.address});
     EXPECT_EQ(recursive.exitStatus, plain.exitStatus);
     EXPECT_EQ(recursive.out, plain.out);
-    EXPECT_EQ(recursive.out, "1 000\n");
-    EXPECT_EQ(recursive.err, plain.err);
+    EXPECT_EQ(recursive.out, file.size);
+    EXPECT_TRUE(recursive.err.ends_with(plain.err)) << recursive.err;
   }
+  // The answer to "/apache/a-file/" is no HTML page: its body is not read, as a folder
+  // page's would be.
+  const std::string requests = ReadFile(log);
+  for (std::size_t at = 0; (at = requests.find("BODY SENT /apache/a-file/ ", at)) != std::string::npos; ++at)
+    EXPECT_LT(std::stoull(requests.substr(at + 26)), 4u << 20) << requests;
   EXPECT_EQ(OneJsonLine(RunSize({"--json", ftp->Url("ftp", "/")}))["verdict_id"], kFolder);
 
   const auto list = RunSize({"-r", "--total", python->Url("http", "/"), ftp->Url("ftp", "/"), python->Url("http", "/one.bin")});

@@ -30,7 +30,7 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
                         below): sort links, the parent, another host, a folder that a
                         redirect leads back to, a redirect loop between two folders, a
                         forbidden folder, plain and rounded sizes; /apache/slow/ lists
-                        one file whose answer comes 60 s late
+                        one file whose answer comes 60 s late; /apache/a-file/ is a file
   /endless-head[?pause=S]  a status line, then header lines that never end: as
                         fast as the client reads, or with pause=S one byte every
                         S seconds; for at most 120 s
@@ -123,6 +123,7 @@ FOLDER_TREE = {
     "/apache/notes.txt": file_answer(123),
     "/apache/image.iso": file_answer(3000000),
     "/apache/sub/deep.bin": file_answer(7),
+    "/apache/a-file/": file_answer(5000000000),
     "/apache/slow/": html_answer(apache_page("/apache/slow", [("wait.bin", "1.0K")])),
 }
 SLOW_FILE = "/apache/slow/wait.bin"
@@ -358,11 +359,14 @@ class Handler(socketserver.BaseRequestHandler):
                 return False
             head, body = FOLDER_TREE[path]
             self.sock.sendall(head)
-            if not is_head:
-                self.sock.sendall(body if body is not None else b"")
-                if body is None:
-                    size = content_length(head)
-                    self.send_zeros(size)
+            if not is_head and body is not None:
+                self.sock.sendall(body)
+            elif not is_head:
+                before = bytes_on_the_wire(self.sock)
+                try:
+                    self.send_zeros(content_length(head))
+                finally:
+                    self.log_body_sent(path, before, len(head))
             return True
 
         elif path.startswith("/redirect/"):
