@@ -51,8 +51,11 @@ class FolderQuery {
     const auto [message, number] = Verdict(*tally);
     report.verdict = message;
     report.verdictText = Show(message, number);
-    report.size = tally->bytes;
-    m_view.ShowFileSize(tally->bytes);
+    // A cancelled walk ends as a cancelled query does: with no size at all.
+    if (!tally->cancelled) {
+      report.size = tally->bytes;
+      m_view.ShowFileSize(tally->bytes);
+    }
     m_view.ReportQuery(report);
     return report.outcome;
   }
