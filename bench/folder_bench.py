@@ -11,7 +11,8 @@ rounds most of them. Served by
 Each client is asked RUNS times (default 3), alternating:
   lftp           lftp -c 'open URL; du -sb .'    (its file count from lftp's find, once)
   rclone         rclone size --json --http-url URL :http:    (FTP: the :ftp: backend)
-  quorvane-size  quorvane-size --json -r URL
+  quorvane-size  quorvane-size --json -r URL   (and on the web, with --parallel-host 16 as well:
+                 as many connections to the server as --parallel's default)
 For each: the bytes and files it found, the requests the server read (nginx's stub_status
 counters before and after, less the reading's own; vsftpd: the FTP commands in its protocol
 log) and the wall time: medians (min-max).
@@ -139,8 +140,8 @@ def rclone(remote_args, env):
         return took, None, None
 
 
-def quorvane(tool, url, env):
-    took, done = run([tool, "--json", "-r", url], env)
+def quorvane(tool, url, env, *options):
+    took, done = run([tool, "--json", "-r", *options, url], env)
     try:
         answer = json.loads(done.stdout)
         return took, answer["size"], answer["files"]
@@ -162,13 +163,13 @@ def measure(title, clients, counter, runs, expected):
             before = counter()
             took, size, files = ask()
             results[name].append((took, size, files, counter() - before))
-    print(f"  {'':16}{'bytes':>14}{'files':>7}{'requests':>16}{'wall ms':>24}")
+    print(f"  {'':20}{'bytes':>14}{'files':>7}{'requests':>16}{'wall ms':>24}")
     for name, rows in results.items():
         sizes = {row[1] for row in rows}
         files = {row[2] for row in rows}
         size_text = str(sizes.pop()) if len(sizes) == 1 else "varies"
         file_text = str(files.pop()) if len(files) == 1 else "varies"
-        print(f"  {name:16}{size_text:>14}{file_text:>7}{summary([r[3] for r in rows]):>16}"
+        print(f"  {name:20}{size_text:>14}{file_text:>7}{summary([r[3] for r in rows]):>16}"
               f"{summary([r[0] for r in rows], 1000):>24}", flush=True)
 
 
@@ -206,6 +207,7 @@ def main():
                     "lftp": lambda url=url: lftp(url, env),
                     "rclone": lambda url=url: rclone(["--http-url", url, ":http:"], env),
                     "quorvane-size": lambda url=url: quorvane(tool, url, env),
+                    "  --parallel-host 16": lambda url=url: quorvane(tool, url, env, "--parallel-host", "16"),
                 }, web, runs, expected)
         url = f"ftp://127.0.0.1:{ftp_port}{tree}/"
         print(f"lftp counts {lftp_files(url)} files at {url}", flush=True)
