@@ -216,6 +216,25 @@ TEST(QuorvaneSizeFolder, StopsAtTheFileBound) {
   EXPECT_EQ(RunSize({"-r", "--max-files", "0", python->Url("http", "/")}).exitStatus, 2);
 }
 
+// Folders are read at most 64 levels below the first one; a deeper one counts as unknown.
+TEST(QuorvaneSizeFolder, ReadsAtMost64LevelsDown) {
+  const std::string root = MakeTempFolder() + "/deep";
+  std::string folder = root;
+  for (int level = 0; level <= 65; ++level) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/f.bin") << "x";
+    folder += "/d";
+  }
+  const auto python = TestServer::PythonIndex(root);
+  const auto run = RunSize({"--json", "-r", python->Url("http", "/")});
+  EXPECT_EQ(run.exitStatus, 1);
+  const Json line = OneJsonLine(run);
+  EXPECT_EQ(line["folders"], 65);  // the first and 64 below it
+  EXPECT_EQ(line["files"], 65);
+  EXPECT_EQ(line["size"], 65);
+  EXPECT_EQ(line["without_size"], 1);  // the 65th level down, not read
+}
+
 // Ctrl+C while a walk waits for a server: the run ends at once.
 TEST(QuorvaneSizeFolder, ASignalEndsAWalkAtOnce) {
   const std::string log = MakeTempFolder() + "/requests.log";
