@@ -30,9 +30,11 @@ enum OptionId : int {
   kProxy = 'x',
   kUserAgent = 'A',
   kHeader = 'H',
+  kRecursive = 'r',
   kConnectTimeout = 512,
   kNoProxy,
   kRetry,
+  kMaxFiles,
 };
 
 constexpr option kOptions[] = {
@@ -56,12 +58,14 @@ constexpr option kOptions[] = {
     {"noproxy", required_argument, nullptr, kNoProxy},
     {"user-agent", required_argument, nullptr, kUserAgent},
     {"header", required_argument, nullptr, kHeader},
+    {"recursive", no_argument, nullptr, kRecursive},
+    {"max-files", required_argument, nullptr, kMaxFiles},
     {nullptr, 0, nullptr, 0},
 };
 // The table without its end mark, for the complaints' names.
 constexpr std::span<const option> kNamedOptions(kOptions, std::size(kOptions) - 1);
 // The leading ':' makes a missing value ':' rather than '?', so the two complaints differ.
-constexpr const char* kShortOptions = ":hVm:x:A:H:";
+constexpr const char* kShortOptions = ":hVm:x:A:H:r";
 
 // getopt_long reorders the pointers (addresses may stand between options) but never
 // writes into the strings, and it wants the program's name first and a null last.
@@ -180,6 +184,13 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
         const auto retries = ParseCount("retry", optarg, kMaxRetries, complaints, 0);
         if (!retries) return std::nullopt;
         options.retries = *retries;
+        break;
+      }
+      case kRecursive: options.recursive = true; break;
+      case kMaxFiles: {
+        const auto maxFiles = ParseCount("max-files", optarg, kMostMaxFiles, complaints);
+        if (!maxFiles) return std::nullopt;
+        options.maxFiles = *maxFiles;
         break;
       }
       case kProxy:

@@ -18,6 +18,8 @@ struct CliOptions {
   static constexpr unsigned kMaxRetries = 10;
   // The longest --max-time and --connect-timeout: a day.
   static constexpr std::chrono::seconds kLongestTime{24 * 60 * 60};
+  static constexpr unsigned kDefaultMaxFiles = 1'000'000;
+  static constexpr unsigned kMostMaxFiles = 4'294'967'295u;
 
   std::optional<std::string> languageFile;
   bool groupDigits = true;
@@ -40,6 +42,8 @@ struct CliOptions {
   std::optional<std::string> userAgent;
   std::vector<std::string> headers;
   unsigned retries = 0;
+  bool recursive = false;  // folders are walked and added up
+  unsigned maxFiles = kDefaultMaxFiles;
 
   // How each address is asked: the defaults, with what the command line changed.
   InternetOptions Connection() const;
@@ -76,11 +80,24 @@ struct CliOptions {
       "                   more as one address alone is asked when that answer is no\n"
       "                   plain success with a length; transfers to an HTTP/2 server share\n"
       "                   one connection; an FTP login serves the server's next file\n"
+      "  -r, --recursive  add folders up: an FTP folder, or an http(s) address ending in \"/\"\n"
+      "                   whose answer is an HTML index page (nginx, Apache, lighttpd,\n"
+      "                   Python's http.server), is walked with everything below it and\n"
+      "                   its total printed as a size; folders are read side by side\n"
+      "                   (--parallel, --parallel-host), each once, at most 64 levels\n"
+      "                   deep; symbolic links on FTP are not followed; a size the page\n"
+      "                   rounds (\"2.9M\") or leaves out is asked of the file itself;\n"
+      "                   --max-time holds for each page, listing and file; a file's\n"
+      "                   address is asked as without it\n"
+      "  --max-files N    with -r, stop a walk after N files (default 1000000): its total\n"
+      "                   is then partial, and the verdict says so\n"
       "  --json           one JSON object a line instead (also for one address): address,\n"
       "                   final_address, size, verdict, verdict_id, outcome (size, no-size,\n"
       "                   folder, bad-address, not-asked), status (HTTP status or FTP\n"
       "                   reply), content_type, last_modified (UTC), accepts_ranges; null\n"
-      "                   where there is none\n"
+      "                   where there is none; with -r, a folder's line adds files,\n"
+      "                   folders, without_size (files, or folders, whose size could not\n"
+      "                   be learnt: the total leaves them out) and partial\n"
       "  --total          add a last line: SUM<TAB>COUNT<TAB>total, the sizes found added up\n"
       "                   and the number of addresses without a size (with --json:\n"
       "                   {\"total\":SUM,\"without_size\":COUNT,\"addresses\":N})\n"
@@ -123,7 +140,8 @@ struct CliOptions {
       "  -V, --version    show the version\n"
       "  -h, --help       show this text\n"
       "  --               only addresses follow, even those that begin with \"-\"\n"
-      "Exit status: 0 every address got a size, 1 at least one did not, 2 a bad command line\n"
+      "Exit status: 0 every address got a size (with -r: every file of a folder too),\n"
+      "1 at least one did not, 2 a bad command line\n"
       "or input file (or one address that is no address), 3 one address that is neither an\n"
       "http nor an ftp one, nor an https one with --https (nothing is asked; standard error\n"
       "says why, as it does for each such address of a list); 4 standard\n"

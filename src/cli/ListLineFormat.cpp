@@ -65,5 +65,11 @@ std::string JsonLine(const std::string& address, const SizeQueryReport& report) 
   const std::string modified = facts.lastModified ? IsoUtcTime(*facts.lastModified) : std::string();
   line["last_modified"] = modified.empty() ? Json(nullptr) : Json(modified);
   line["accepts_ranges"] = OrNull(facts.acceptsRanges);
+  if (const auto& folder = report.folder) {
+    line["files"] = folder->files;
+    line["folders"] = folder->folders;
+    line["without_size"] = folder->withoutSize;
+    line["partial"] = folder->partial;
+  }
   return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

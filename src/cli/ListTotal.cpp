@@ -10,6 +10,7 @@ void ListTotal::Add(const SizeQueryReport& report) {
     m_bytes += *report.size;
   else
     ++m_withoutSize;
+  if (report.folder && !report.folder->Complete()) m_folderIncomplete = true;
 }
 
 std::string ListTotal::ExactSum() const {

@@ -16,7 +16,8 @@ class ListTotal {
   // {"total":SUM,"without_size":COUNT,"addresses":N}, the sum exact beyond 64 bits too.
   std::string JsonLine() const;
 
-  bool AllHaveSizes() const { return m_withoutSize == 0; }
+  // Every address got a size, and every folder's total counts every file in it.
+  bool AllHaveSizes() const { return m_withoutSize == 0 && !m_folderIncomplete; }
 
  private:
   __extension__ typedef unsigned __int128 Bytes;
@@ -26,4 +27,5 @@ class ListTotal {
   Bytes m_bytes = 0;
   std::uint64_t m_withoutSize = 0;
   std::uint64_t m_addresses = 0;
+  bool m_folderIncomplete = false;
 };

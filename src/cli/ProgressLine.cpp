@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "query/FileSizeFormat.h"
+
 bool ProgressLine::TerminalTakesEscapes(const char* term) {
   return term && *term && std::strcmp(term, "dumb") != 0;
 }
@@ -18,6 +20,14 @@ void ProgressLine::Show(std::uint64_t asked, std::uint64_t given, std::uint64_t 
   const std::string erase = Erase();
   m_text = std::to_string(asked) + "/" + std::to_string(given) + " asked, " + std::to_string(withoutSize) +
            " without a size";
+  Write(erase + m_text);
+  m_drawn = true;
+}
+
+void ProgressLine::ShowWalk(std::uint64_t files, std::uint64_t bytes) {
+  if (!m_on) return;
+  const std::string erase = Erase();
+  m_text = std::to_string(files) + " files, " + FormatBinaryUnits(bytes) + " so far";
   Write(erase + m_text);
   m_drawn = true;
 }

@@ -17,6 +17,8 @@ class ProgressLine {
   static bool TerminalTakesEscapes(const char* term);
 
   void Show(std::uint64_t asked, std::uint64_t given, std::uint64_t withoutSize);
+  // A folder's walk: "481 files, 5.32 GiB so far".
+  void ShowWalk(std::uint64_t files, std::uint64_t bytes);
   // Takes the line away, so that a line written to a terminal's standard output
   // starts clean; Restore draws it again.
   void Hide();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/AddressLines.h"
-#include "cli/ListQueryView.h"
+#include "query/ListQueryView.h"
 #include "cli/ListTotal.h"
 #include "net/SharedTransfers.h"
 

@@ -20,8 +20,12 @@
 #include "cli/SizeQueryBatch.h"
 #include "cli/StandardOutput.h"
 #include "cli/StopSignals.h"
+#include "cli/WalkProgressView.h"
 #include "cli/WindowLanguage.h"
 #include "core/LanguageTable.h"
+#include "net/SharedTransfers.h"
+#include "query/FolderSizeQuery.h"
+#include "query/FolderWalk.h"
 #include "query/QuerySizeThread.h"
 
 namespace {
@@ -46,6 +50,18 @@ std::ostream& Nowhere() {
   return nowhere;
 }
 
+// A folder walked and added up, its files asked side by side on one shared multi handle,
+// with "N files, X so far" on a terminal's standard error; any other address as ever.
+SizeQueryOutcome AskAddingUpFolders(const CliOptions& options, const LanguageTable& texts, CliSizeView& view) {
+  ProgressLine line(!options.quiet && isatty(STDERR_FILENO), ProgressLine::TerminalTakesEscapes(std::getenv("TERM")));
+  WalkProgressView progress(line);
+  const unsigned parallel = DescriptorBudget::Raise(options.parallel);
+  SharedTransfers transfers(parallel, options.parallelHost);
+  FolderWalk walk({options.Connection(), options.askHttps, options.askSizeOtherWays, options.maxFiles, parallel},
+                  transfers, texts, progress);
+  return QueryAddingUpFolders(view, walk);
+}
+
 // One address: narrated step by step, answered as the size alone or as one JSON line.
 int AskOne(const CliOptions& options, const LanguageTable& texts) {
   auto view = std::make_shared<CliSizeView>(options, texts, options.quiet ? Nowhere() : std::cerr, !options.json);
@@ -53,7 +69,7 @@ int AskOne(const CliOptions& options, const LanguageTable& texts) {
     view->CancelQuery();
     EndBySignal(signal);
   });
-  const SizeQueryOutcome outcome = QuerySizeThread(*view);
+  const SizeQueryOutcome outcome = options.recursive ? AskAddingUpFolders(options, texts, *view) : QuerySizeThread(*view);
   if (outcome == SizeQueryOutcome::OtherService && !options.quiet) std::cerr << NotAskedLine(options.addresses.front());
   if (options.json && view->Report()) StandardOutput::Write(JsonLine(options.addresses.front(), *view->Report()) + '\n');
   return ExitStatus(outcome);
@@ -63,7 +79,9 @@ int AskList(const CliOptions& options, const LanguageTable& texts) {
   ProgressLine progress(!options.quiet && isatty(STDERR_FILENO), ProgressLine::TerminalTakesEscapes(std::getenv("TERM")));
   SizeQueryBatch batch(DescriptorBudget::Raise(options.parallel), options.parallelHost,
                        {options.json, options.human, options.total, !options.quiet}, texts,
-                       {options.askHttps, options.askSizeOtherWays, options.Connection()}, progress);
+                       {options.askHttps, options.askSizeOtherWays, options.Connection(), options.recursive,
+                        options.maxFiles, options.parallel},
+                       progress);
   const StopSignals::Handling stop([&batch](int signal) {
     batch.Interrupt();
     EndBySignal(signal);

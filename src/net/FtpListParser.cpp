@@ -120,7 +120,7 @@ std::optional<FtpListEntry> FtpListParser::ParseUnix(std::string_view line) {
     if (!size) return std::nullopt;
     const std::string_view name = LinkName(RestAfter(line, tokens[month + 2].end), tokens[0].text[0] == 'l');
     if (name.empty()) return std::nullopt;
-    return FtpListEntry{std::string(name), *size, tokens[0].text[0] == 'd'};
+    return FtpListEntry{std::string(name), *size, tokens[0].text[0] == 'd', tokens[0].text[0] == 'l'};
   };
   for (std::size_t month : {std::size_t{5}, std::size_t{4}})
     if (auto entry = entryAt(month)) return entry;

@@ -9,6 +9,7 @@ struct FtpListEntry {
   std::string name;  // a link's own name, without " -> target"
   std::optional<std::uint64_t> size;  // none where the line tells none (EPLF without "s", a DOS <DIR>)
   bool isDirectory = false;
+  bool isLink = false;  // a symbolic link ("l" in a Unix line): a walk does not follow it
 };
 
 // Reads one line of an FTP LIST answer. Servers answer in their own formats;

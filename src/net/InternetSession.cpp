@@ -9,6 +9,7 @@
 
 #include "net/FtpConnection.h"
 #include "net/HttpFile.h"
+#include "net/HttpPage.h"
 #include "net/InternetException.h"
 #include "net/SharedTransfers.h"
 
@@ -269,6 +270,16 @@ std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, 
   // a small window keeps that from being megabytes on a fast link.
   curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &BoundReceiveBuffer);
   return HttpFile::Open(*this, curl, address, m_options.maxRedirects, !headOnly);
+}
+
+// A page is read whole, so the receive window is left to the system: a small one would
+// cost a round trip for every few kilobytes of it.
+std::unique_ptr<HttpPage> InternetSession::ReadPage(const std::string& address) {
+  WaitForServer(address);
+  CURL* curl = PrepareTransfer();
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  if (m_headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
+  return HttpPage::Read(*this, curl, address);
 }
 
 // Asked on the thread that drives curl, the only one that closes curl's sockets (and with

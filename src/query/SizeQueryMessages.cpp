@@ -22,6 +22,10 @@ const std::string& BuiltInText(Id id) {
       {kSizeQueryError, "Ошибка при запросе размера. Код ошибки: %d"},
       {kAskingAnotherWay, "Размер не сообщён. Запрос другим способом..."},
       {kFolder, "Это папка, а не файл."},
+      {kReadingFolder, "Это папка. Подсчёт размеров файлов..."},
+      {kFolderTotal, "Папка подсчитана. Файлов: %d."},
+      {kFolderTotalWithout, "Папка подсчитана не вся: размер не узнан у %d, они не вошли в сумму."},
+      {kFolderTotalPartial, "Папка подсчитана не вся: обход остановлен на пределе в %d файлов."},
   };
   return kBuiltIn.at(id);
 }

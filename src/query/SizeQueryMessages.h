@@ -24,7 +24,11 @@ enum Id : std::uint32_t {
   kSizeQueryError = 1013,    // template: the error code
   kAskingAnotherWay = 1014,  // the server gave no size; asking it in another way
   kFolder = 1015,            // the address names a folder, which has no size
-  kLastMessage = kFolder,
+  kReadingFolder = 1016,     // a folder is walked and its files added up
+  kFolderTotal = 1017,       // template: the number of files added up
+  kFolderTotalWithout = 1018,  // template: how many files (or folders) gave no size
+  kFolderTotalPartial = 1019,  // template: the file bound the walk stopped at
+  kLastMessage = kFolderTotalPartial,
 };
 
 // The built-in (Russian) text of a message.

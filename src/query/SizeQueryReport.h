@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/AnswerFacts.h"
+#include "query/FolderTally.h"
 #include "query/SizeQueryMessages.h"
 
 enum class SizeQueryOutcome {
@@ -24,4 +25,5 @@ struct SizeQueryReport {
   std::string verdictText;                       // that message as shown, numbers filled in
   std::optional<std::uint64_t> size;             // the size shown, if one was
   AnswerFacts facts;
+  std::optional<FolderTally> folder;             // what a folder's walk found (the size is its total)
 };

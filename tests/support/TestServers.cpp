@@ -53,6 +53,19 @@ std::unique_ptr<TestServer> TestServer::Nginx(const std::string& work, const std
   return std::unique_ptr<TestServer>(new TestServer(argv));
 }
 
+std::unique_ptr<TestServer> TestServer::NginxIndex(const std::string& work, const std::string& logFile,
+                                                   const std::vector<std::pair<std::string, std::uint64_t>>& files,
+                                                   const std::vector<std::string>& folders) {
+  std::vector<std::string> argv = {kPython, Script("nginx_server.py"), "--work", work, "--log", logFile, "--autoindex"};
+  for (const auto& [name, size] : files) argv.insert(argv.end(), {"--file", name + "=" + std::to_string(size)});
+  for (const auto& name : folders) argv.insert(argv.end(), {"--folder", name});
+  return std::unique_ptr<TestServer>(new TestServer(argv));
+}
+
+std::unique_ptr<TestServer> TestServer::PythonIndex(const std::string& root) {
+  return std::unique_ptr<TestServer>(new TestServer({kPython, Script("python_index_server.py"), "--root", root}));
+}
+
 std::string TestServer::TlsCertificate() { return Script("tls_test_cert.pem"); }
 
 std::unique_ptr<TestServer> TestServer::Ftp(const std::string& root,

@@ -27,6 +27,14 @@ class TestServer {
   // the caller owns; each request is logged to `logFile` with its connection's number.
   static std::unique_ptr<TestServer> Nginx(const std::string& work, const std::string& logFile,
                                            const std::vector<std::pair<std::string, std::uint64_t>>& files);
+  // nginx over plain HTTP listing folders with its default index pages: /exact/ and
+  // /rounded/ over the same `files` (a name may hold "/") and empty `folders`; /status is
+  // its stub_status.
+  static std::unique_ptr<TestServer> NginxIndex(const std::string& work, const std::string& logFile,
+                                                const std::vector<std::pair<std::string, std::uint64_t>>& files,
+                                                const std::vector<std::string>& folders);
+  // Python's http.server serving `root`.
+  static std::unique_ptr<TestServer> PythonIndex(const std::string& root);
   // The loopback-only HTTP proxy (CONNECT tunnels and forwarded GETs); with a log
   // file, every request line it is asked is written there.
   static std::unique_ptr<TestServer> Proxy(const std::string& logFile = "");

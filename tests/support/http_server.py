@@ -26,6 +26,11 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
                         server (the kernel's count, not what was handed to it;
                         over TLS the records' overhead counts too)
   /redirect/<b64>       302 with Location set to the decoded bytes
+  /apache/...           a canned folder tree with Apache-style index pages (FOLDER_TREE
+                        below): sort links, the parent, another host, a folder that a
+                        redirect leads back to, a redirect loop between two folders, a
+                        forbidden folder, plain and rounded sizes; /apache/slow/ lists
+                        one file whose answer comes 60 s late; /apache/a-file/ is a file
   /endless-head[?pause=S]  a status line, then header lines that never end: as
                         fast as the client reads, or with pause=S one byte every
                         S seconds; for at most 120 s
@@ -68,6 +73,62 @@ LOOP_RESPONSE = (b"HTTP/1.1 302 Found\r\nLocation: /loop\r\n"
 BUSY_DONE_HEAD = b"HTTP/1.1 200 OK\r\nContent-Length: 4242\r\n\r\n"
 NOT_FOUND_HEAD = b"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\n"
 NOT_FOUND_BODY = b"not found"
+
+def apache_row(href, size):
+    return ('<tr><td valign="top"><img src="/icons/unknown.gif" alt="[   ]"></td>'
+            '<td><a href="%s">%s</a></td><td align="right">2026-12-13 10:00  </td>'
+            '<td align="right">%s</td><td>&nbsp;</td></tr>\n' % (href, href, size))
+
+
+def apache_page(title, rows):
+    return ("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<html><head>"
+            "<title>Index of %s</title></head><body><h1>Index of %s</h1><table>\n"
+            '<tr><th valign="top"><img src="/icons/blank.gif" alt="[ICO]"></th>'
+            '<th><a href="?C=N;O=D">Name</a></th><th><a href="?C=M;O=A">Last modified</a></th>'
+            '<th><a href="?C=S;O=A">Size</a></th><th><a href="?C=D;O=A">Description</a></th></tr>\n'
+            '<tr><td valign="top"><img src="/icons/back.gif" alt="[PARENTDIR]"></td>'
+            '<td><a href="/">Parent Directory</a></td><td>&nbsp;</td><td align="right">  - </td></tr>\n'
+            "%s</table></body></html>\n" % (title, title, "".join(apache_row(*row) for row in rows))
+            ).encode("utf-8")
+
+
+def html_answer(body):
+    return (b"HTTP/1.1 200 OK\r\nContent-Type: text/html;charset=UTF-8\r\n"
+            b"Content-Length: %d\r\n\r\n" % len(body), body)
+
+
+def redirect_answer(location):
+    return (b"HTTP/1.1 302 Found\r\nLocation: " + location + b"\r\nContent-Length: 0\r\n\r\n", b"")
+
+
+def file_answer(size):
+    return (b"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            b"Content-Length: %d\r\n\r\n" % size, None)
+
+
+# What the walk must find below /apache/: notes.txt (123, from the page), image.iso
+# (3 000 000, the page rounds it: asked of the file), sub/deep.bin (7); two folders read;
+# loop-a/ and locked/ unreadable; sub/up/ leads back to /apache/ and other links lead out.
+FOLDER_TREE = {
+    "/apache/": html_answer(apache_page("/apache", [
+        ("sub/", "  - "), ("loop-a/", "  - "), ("locked/", "  - "), ("notes.txt", "123 "),
+        ("image.iso", "2.9M"), ("./", "  - "), ("../", "  - "), ("/apache/", "  - "),
+        ("http://other.invalid/apache/x.bin", "5 "), ("/elsewhere/y.bin", "6 ")])),
+    "/apache/sub/": html_answer(apache_page("/apache/sub", [("deep.bin", "7"), ("up/", "  - ")])),
+    "/apache/sub/up/": redirect_answer(b"/apache/"),
+    "/apache/loop-a/": redirect_answer(b"/apache/loop-b/"),
+    "/apache/loop-b/": redirect_answer(b"/apache/loop-a/"),
+    "/apache/locked/": (b"HTTP/1.1 403 Forbidden\r\nContent-Type: text/html\r\nContent-Length: 9\r\n\r\n",
+                        b"forbidden"),
+    "/apache/notes.txt": file_answer(123),
+    "/apache/image.iso": file_answer(3000000),
+    "/apache/sub/deep.bin": file_answer(7),
+    "/apache/a-file/": file_answer(5000000000),
+    "/apache/slow/": html_answer(apache_page("/apache/slow", [("wait.bin", "1.0K")])),
+}
+SLOW_FILE = "/apache/slow/wait.bin"
+SLOW_SECONDS = 60
+
 
 def log_request(head):
     log_line(repr(head))
@@ -288,6 +349,22 @@ class Handler(socketserver.BaseRequestHandler):
             if not is_head:
                 try:
                     self.send_zeros(size)
+                finally:
+                    self.log_body_sent(path, before, len(head))
+            return True
+
+        elif path in FOLDER_TREE or path == SLOW_FILE:
+            if path == SLOW_FILE:
+                time.sleep(SLOW_SECONDS)
+                return False
+            head, body = FOLDER_TREE[path]
+            self.sock.sendall(head)
+            if not is_head and body is not None:
+                self.sock.sendall(body)
+            elif not is_head:
+                before = bytes_on_the_wire(self.sock)
+                try:
+                    self.send_zeros(content_length(head))
                 finally:
                     self.log_body_sent(path, before, len(head))
             return True

@@ -1,14 +1,19 @@
 #!/usr/bin/python3
 """nginx for tests: HTTPS with HTTP/2 on 127.0.0.1, serving files of given sizes.
 
+With --autoindex it speaks plain HTTP/1.1 instead and lists folders as nginx's default
+index pages do: /exact/ with exact byte sizes, /rounded/ with rounded ones ("2.9M"), both
+over the same files; /status is nginx's stub_status (its request count).
+
 Prints "PORT <n>" once nginx accepts connections, then serves until its stdin closes,
 SIGTERM/SIGINT or --lifetime seconds. Every request is logged to --log as
 "<connection serial> <protocol> <method> <uri>", so a test can tell which requests
 shared a connection.
 
-  nginx_server.py --work FOLDER --log FILE [--file NAME=SIZE ...]
+  nginx_server.py --work FOLDER --log FILE [--autoindex] [--file NAME=SIZE ...] [--folder NAME ...]
 
-FOLDER is an empty folder the caller owns, for nginx's configuration and files (sparse).
+FOLDER is an empty folder the caller owns, for nginx's configuration and files (sparse);
+a NAME may hold "/", and its folders are made; --folder makes an empty one.
 The certificate is tls_test_cert.pem beside this script, as the other TLS test servers use.
 """
 
@@ -34,7 +39,19 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def write_config(work, port, log):
+def listener(work, port, autoindex):
+    if not autoindex:
+        return f"""listen 127.0.0.1:{port} ssl http2;
+    ssl_certificate {CERT};
+    ssl_certificate_key {CERT};
+    root {work}/www;"""
+    return f"""listen 127.0.0.1:{port};
+    location /exact/ {{ alias {work}/www/; autoindex on; autoindex_exact_size on; }}
+    location /rounded/ {{ alias {work}/www/; autoindex on; autoindex_exact_size off; }}
+    location = /status {{ stub_status; }}"""
+
+
+def write_config(work, port, log, autoindex):
     conf = os.path.join(work, "nginx.conf")
     with open(conf, "w") as out:
         out.write(f"""worker_processes 1;
@@ -48,10 +65,7 @@ http {{
   client_body_temp_path {work}; proxy_temp_path {work}; fastcgi_temp_path {work};
   uwsgi_temp_path {work}; scgi_temp_path {work};
   server {{
-    listen 127.0.0.1:{port} ssl http2;
-    ssl_certificate {CERT};
-    ssl_certificate_key {CERT};
-    root {work}/www;
+    {listener(work, port, autoindex)}
   }}
 }}
 """)
@@ -68,16 +82,21 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--file", action="append", default=[])
+    parser.add_argument("--folder", action="append", default=[])
+    parser.add_argument("--autoindex", action="store_true")
     parser.add_argument("--lifetime", type=float, default=300)
     args = parser.parse_args()
 
     os.makedirs(os.path.join(args.work, "www"), exist_ok=True)
     for entry in args.file:
-        name, _, size = entry.partition("=")
+        name, _, size = entry.rpartition("=")
+        os.makedirs(os.path.dirname(os.path.join(args.work, "www", name)), exist_ok=True)
         with open(os.path.join(args.work, "www", name), "wb") as file:
             file.truncate(int(size))
+    for name in args.folder:
+        os.makedirs(os.path.join(args.work, "www", name), exist_ok=True)
     port = free_port()
-    conf = write_config(args.work, port, args.log)
+    conf = write_config(args.work, port, args.log, args.autoindex)
     nginx = subprocess.Popen([shutil.which("nginx") or "/usr/sbin/nginx", "-c", conf, "-g", "daemon off;"],
                              stdin=subprocess.DEVNULL, preexec_fn=end_nginx_with_parent)
 

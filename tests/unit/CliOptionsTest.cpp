@@ -16,7 +16,7 @@ std::optional<CliOptions> Parse(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-TEST(CliOptions, ParallelCountsTakeDigitsWithinTheirRange) {
+TEST(CliOptions, CountsTakeDigitsWithinTheirRange) {
   struct Case {
     std::string option, value;
     std::optional<unsigned> count;  // nothing: a wrong command line
@@ -30,6 +30,8 @@ TEST(CliOptions, ParallelCountsTakeDigitsWithinTheirRange) {
       {"--parallel-host", "0", {}},    {"--parallel-host", "65", {}},   {"--parallel-host", "", {}},
       {"--parallel-host", "two", {}},  {"--parallel-host", "-6", {}},   {"--parallel-host", "6.5", {}},
       {"--parallel-host", "18446744073709551622", {}},
+      {"--max-files", "1", 1u},        {"--max-files", "4294967295", 4294967295u},
+      {"--max-files", "0", {}},        {"--max-files", "4294967296", {}}, {"--max-files", "1e6", {}},
   };
   for (const Case& c : cases) {
     std::ostringstream complaints;
@@ -40,10 +42,17 @@ TEST(CliOptions, ParallelCountsTakeDigitsWithinTheirRange) {
           << complaints.str();
       continue;
     }
-    EXPECT_EQ(c.option == "--parallel" ? options->parallel : options->parallelHost, *c.count);
+    const unsigned taken = c.option == "--parallel"        ? options->parallel
+                           : c.option == "--parallel-host" ? options->parallelHost
+                                                           : options->maxFiles;
+    EXPECT_EQ(taken, *c.count);
   }
   EXPECT_EQ(Parse({"http://a/"})->parallel, CliOptions::kDefaultParallel);
   EXPECT_EQ(Parse({"http://a/"})->parallelHost, 6u);
+  EXPECT_EQ(Parse({"http://a/"})->maxFiles, 1000000u);
+  EXPECT_FALSE(Parse({"http://a/"})->recursive);
+  EXPECT_TRUE(Parse({"-r", "http://a/"})->recursive);
+  EXPECT_TRUE(Parse({"http://a/", "--recursive"})->recursive);
 }
 
 TEST(CliOptions, OneAddressAloneIsNoList) {

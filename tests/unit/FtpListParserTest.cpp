@@ -8,14 +8,15 @@ TEST(FtpListParser, ReadsTheListingFormatsServersUse) {
     const char* name;
     std::optional<std::uint64_t> size;
     bool isDirectory;
+    bool isLink = false;
   };
   const Case cases[] = {
       {"-rw-r--r--   1 root     root     5000000000 Dec 10 00:00 big.iso", "big.iso", 5000000000ull, false},
       {"-rw-r--r--   1 ftp ftp        1234 Jan  1  2020 my file.txt\r\n", "my file.txt", 1234, false},
       {"drwxr-xr-x   2 user group     4096 Mar 15 12:34 sub", "sub", 4096, true},
       {"-rw-r--r-- 1 owner 77 Feb 29 2024 no-group.bin", "no-group.bin", 77, false},
-      {"lrwxrwxrwx 1 u g 11 Apr  2 10:00 link -> target", "link", 11, false},
-      {"lrwxrwxrwx 1 u g 11 Apr  2 10:00 a -> b -> c", "a", 11, false},
+      {"lrwxrwxrwx 1 u g 11 Apr  2 10:00 link -> target", "link", 11, false, true},
+      {"lrwxrwxrwx 1 u g 11 Apr  2 10:00 a -> b -> c", "a", 11, false, true},
       {"-rw-r--r-- 1 u g 11 Apr  2 10:00 not -> a link", "not -> a link", 11, false},
       {"-rw-r--r--   1 may      staff      42 May  5 01:02 owner-named-may", "owner-named-may", 42, false},
       {"01-16-02  11:14AM       <DIR>          epsgroup", "epsgroup", std::nullopt, true},
@@ -35,6 +36,7 @@ TEST(FtpListParser, ReadsTheListingFormatsServersUse) {
     EXPECT_EQ(entry->name, c.name) << c.line;
     EXPECT_EQ(entry->size, c.size) << c.line;
     EXPECT_EQ(entry->isDirectory, c.isDirectory) << c.line;
+    EXPECT_EQ(entry->isLink, c.isLink) << c.line;
   }
 }
 

@@ -2,25 +2,30 @@
 
 #include <string>
 
+#include "query/FolderWalkView.h"
 #include "query/SizeQueryReport.h"
 #include "query/SizeQueryView.h"
 
-// A list worker's view: one address at a time, asked on the worker's own thread, its
-// transfers on the multi handle the whole list shares. Nothing is narrated; the query's
-// report becomes the address's line.
-class ListQueryView : public SizeQueryView {
+// A quiet view for the queries of a list's worker or a folder's walk: one address at a
+// time, asked on the calling thread, its transfers on the multi handle they all share.
+// Nothing is narrated; the query's report is the answer.
+class ListQueryView : public SizeQueryView, private FolderWalkView {
  public:
   // What the user asked for beyond a plain query.
   struct Choices {
     bool askHttps = false;
     bool askSizeOtherWays = false;
     InternetOptions connection;
+    bool recursive = false;  // folders are walked and added up, on up to `parallel` threads
+    std::uint64_t maxFiles = 0;
+    unsigned parallel = 1;
   };
 
   ListQueryView(const LanguageTable& texts, Choices choices, SharedTransfers& transfers)
       : m_texts(texts), m_choices(choices), m_transfers(transfers) {}
 
-  // Asks one address, with every rule of a single query.
+  // Asks one address, with every rule of a single query; with `recursive`, a folder's
+  // files added up.
   SizeQueryReport Ask(const std::string& address);
 
   std::string ReadAddress() override { return m_address; }
@@ -36,6 +41,9 @@ class ListQueryView : public SizeQueryView {
   void ReportQuery(const SizeQueryReport& report) override { m_report = report; }
 
  private:
+  // A list line tells a walk's end only: the list's own progress line stays as it is.
+  void WalkProgress(const FolderTally&) override {}
+
   const LanguageTable& m_texts;
   const Choices m_choices;
   SharedTransfers& m_transfers;

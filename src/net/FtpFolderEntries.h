@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "net/FtpListParser.h"
+
+class FtpConnection;
+
+// What an FTP folder holds: its whole listing (LIST <path>) on a logged-in connection,
+// read to its end, line by line, through FtpListParser.
+class FtpFolderEntries {
+ public:
+  // A listing longer than this is not read on (about 100 000 Unix lines).
+  static constexpr std::size_t kMaxListingBytes = 8 * 1024 * 1024;
+
+  struct Listing {
+    bool read = false;  // the server answered the listing, complete and within the bound
+    long replyCode = 0;
+    // Every entry but "." and "..", and names a path cannot carry ("/", line ends).
+    std::vector<FtpListEntry> entries;
+  };
+
+  explicit FtpFolderEntries(FtpConnection& connection) : m_connection(connection) {}
+
+  // `folderPath` is the folder's path, decoded, ending in "/".
+  Listing Read(const std::string& folderPath);
+
+ private:
+  FtpConnection& m_connection;
+};

@@ -1,0 +1,96 @@
+#include "net/HttpPage.h"
+
+#include <curl/curl.h>
+
+#include "core/TrimBlanks.h"
+#include "net/InternetException.h"
+#include "net/InternetSession.h"
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+bool NamesHtml(const char* contentType) {
+  if (!contentType) return false;
+  const std::string_view type(contentType);
+  const std::string media = Lower(TrimBlanks(type.substr(0, type.find(';'))));
+  return media == "text/html" || media == "application/xhtml+xml";
+}
+
+struct BodyReader {
+  CURL* curl = nullptr;
+  std::string body;
+  bool tooLarge = false;
+  bool looked = false;
+  bool unwanted = false;  // no successful HTML answer: its body is never read
+};
+
+// Only a successful HTML answer is read: an address ending in "/" may just as well be a
+// 5 GB file, and a redirect or an error page says all it has to say in its head.
+bool Wanted(CURL* curl) {
+  long code = 0;
+  const char* type = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+  return code >= 200 && code <= 299 && NamesHtml(type);
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* reader) {
+  auto* page = static_cast<BodyReader*>(reader);
+  const std::size_t bytes = size * count;
+  if (!page->looked) {
+    page->looked = true;
+    page->unwanted = !Wanted(page->curl);
+  }
+  if (page->unwanted) return 0;
+  if (page->body.size() + bytes > HttpPage::kMaxPageBytes) {
+    page->tooLarge = true;
+    return 0;
+  }
+  page->body.append(data, bytes);
+  return bytes;
+}
+
+}  // namespace
+
+std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, const std::string& address) {
+  BodyReader reader;
+  reader.curl = curl;
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
+  const CURLcode result = session.Perform();
+  if (reader.tooLarge) throw InternetException(CURLE_FILESIZE_EXCEEDED, "the page is too large");
+  if (result != CURLE_OK && !reader.unwanted) throw InternetException(result, curl_easy_strerror(result));
+  std::unique_ptr<HttpPage> page(new HttpPage);
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  if (code > 0) page->m_statusCode = static_cast<std::uint32_t>(code);
+  const char* text = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &text) == CURLE_OK && text) page->m_finalAddress = text;
+  text = nullptr;
+  if (code >= 300 && code <= 399 && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &text) == CURLE_OK && text)
+    page->m_redirectTarget = text;
+  text = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &text) == CURLE_OK && text) page->m_contentType = text;
+  page->m_body = std::move(reader.body);
+  return page;
+}
+
+bool HttpPage::IsHtml() const { return NamesHtml(m_contentType.c_str()); }
+
+std::string HttpPage::Charset() const {
+  const std::string lower = Lower(m_contentType);
+  const auto at = lower.find("charset=");
+  if (at == std::string::npos) return {};
+  std::string_view value = std::string_view(m_contentType).substr(at + 8);
+  value = value.substr(0, value.find(';'));
+  value = TrimBlanks(value);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return std::string(value);
+}

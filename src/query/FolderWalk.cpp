@@ -1,0 +1,207 @@
+#include "query/FolderWalk.h"
+
+#include <curl/curl.h>
+
+#include <thread>
+
+#include "net/FtpConnection.h"
+#include "net/FtpFolderEntries.h"
+#include "net/HttpPage.h"
+#include "net/InternetException.h"
+#include "net/InternetSession.h"
+#include "net/ParsedUrl.h"
+#include "query/FolderWalkView.h"
+#include "query/ListQueryView.h"
+#include "query/SizeQueryReport.h"
+
+namespace {
+
+bool EndsWithSlash(const std::string& text) { return !text.empty() && text.back() == '/'; }
+
+// An FTP name as one segment of an address: everything but letters, digits and "-._~"
+// escaped, "/" too.
+std::optional<std::string> EscapedName(const std::string& name) {
+  char* escaped = curl_easy_escape(nullptr, name.data(), static_cast<int>(name.size()));
+  if (!escaped) return std::nullopt;
+  std::string text(escaped);
+  curl_free(escaped);
+  return text;
+}
+
+}  // namespace
+
+FolderWalk::FolderWalk(Settings settings, SharedTransfers& transfers, const LanguageTable& texts, FolderWalkView& view)
+    : m_settings(std::move(settings)), m_transfers(transfers), m_view(view) {
+  const unsigned threads = std::max(1u, m_settings.parallel);
+  const ListQueryView::Choices choices{m_settings.askHttps, m_settings.askSizeOtherWays, m_settings.connection};
+  for (unsigned i = 0; i < threads; ++i) m_walkers.push_back(std::make_unique<Walker>(texts, choices, transfers));
+}
+
+FolderWalk::~FolderWalk() = default;
+
+std::optional<FolderTally> FolderWalk::Walk(const std::string& address, TransferCancel& cancel,
+                                            const std::function<void()>& folderFound) {
+  cancel.Attach(this);
+  const auto first = ReadFolder(*m_walkers.front(), address, true);
+  if (!first) {
+    cancel.Detach(this);
+    return std::nullopt;
+  }
+  if (folderFound) folderFound();
+  {
+    std::lock_guard lock(m_lock);
+    m_read.insert(address);
+    TakeFolder({address, 0}, first);
+  }
+  std::vector<std::thread> threads;
+  for (auto& walker : m_walkers) threads.emplace_back([this, &walker] { Work(*walker); });
+  for (auto& thread : threads) thread.join();
+  cancel.Detach(this);
+  m_view.WalkEnded();
+  std::lock_guard lock(m_lock);
+  return m_tally;
+}
+
+// Runs on the thread that cancels: every walker's transfer ends at once, and no job starts.
+void FolderWalk::Wake() {
+  for (auto& walker : m_walkers) walker->CancelQuery();
+  {
+    std::lock_guard lock(m_lock);
+    m_stopped = true;
+    m_tally.cancelled = true;
+  }
+  m_changed.notify_all();
+}
+
+void FolderWalk::Work(Walker& walker) {
+  std::unique_lock lock(m_lock);
+  while (true) {
+    m_changed.wait(lock, [this] { return m_stopped || !m_files.empty() || !m_folders.empty() || m_busy == 0; });
+    if (m_stopped || (m_files.empty() && m_folders.empty())) break;
+    const bool isFile = !m_files.empty();
+    auto& queue = isFile ? m_files : m_folders;
+    const Job job = std::move(queue.front());
+    queue.pop_front();
+    ++m_busy;
+    lock.unlock();
+    DoJob(walker, job, isFile);
+    lock.lock();
+    --m_busy;
+    m_view.WalkProgress(m_tally);
+    m_changed.notify_all();
+  }
+  m_changed.notify_all();
+}
+
+void FolderWalk::DoJob(Walker& walker, const Job& job, bool isFile) {
+  if (!isFile) {
+    const auto read = ReadFolder(walker, job.address, false);
+    std::lock_guard lock(m_lock);
+    if (!m_stopped) TakeFolder(job, read);
+    return;
+  }
+  const SizeQueryReport report = walker.Ask(job.address);
+  std::lock_guard lock(m_lock);
+  if (report.size)
+    m_tally.bytes += *report.size;
+  else if (!m_stopped)
+    ++m_tally.withoutSize;
+}
+
+void FolderWalk::TakeFolder(const Job& job, const std::optional<FolderRead>& read) {
+  if (!read) {
+    ++m_tally.withoutSize;
+    return;
+  }
+  if (read->ledAway) return;
+  ++m_tally.folders;
+  for (const IndexEntry& entry : read->entries) {
+    if (entry.isFolder) {
+      if (!m_read.insert(entry.address).second) continue;
+      if (job.depth + 1 > kMaxDepth)
+        ++m_tally.withoutSize;
+      else
+        m_folders.push_back({entry.address, job.depth + 1});
+      continue;
+    }
+    if (m_tally.files >= m_settings.maxFiles) {
+      m_tally.partial = true;
+      m_stopped = true;
+      m_folders.clear();
+      m_files.clear();
+      return;
+    }
+    ++m_tally.files;
+    if (entry.size)
+      m_tally.bytes += *entry.size;
+    else
+      m_files.push_back({entry.address, job.depth});
+  }
+}
+
+bool FolderWalk::Claim(const std::string& address) {
+  std::lock_guard lock(m_lock);
+  return address.starts_with(m_root) && m_read.insert(address).second;
+}
+
+std::optional<FolderWalk::FolderRead> FolderWalk::ReadFolder(Walker& walker, const std::string& address, bool first) {
+  const auto url = ParsedUrl::Parse(address);
+  if (!url) return std::nullopt;
+  try {
+    switch (url->service) {
+      case ServiceType::Http:
+      case ServiceType::Https: return ReadWebFolder(walker, address, first);
+      case ServiceType::Ftp: return ReadFtpFolder(walker, address, first);
+      case ServiceType::Other: break;
+    }
+  } catch (const InternetException&) {
+  }
+  return std::nullopt;
+}
+
+// A folder page is a successful HTML answer; anything else is no folder read. Redirects
+// are followed here, each only to a folder below the first one that no one has read yet,
+// so a loop of redirects or a redirect back up costs one request and reads nothing twice.
+// The first folder is where its own redirects lead: everything else lies below that.
+std::optional<FolderWalk::FolderRead> FolderWalk::ReadWebFolder(Walker& walker, const std::string& address, bool first) {
+  InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
+  auto page = session.ReadPage(address);
+  for (long redirects = 0; const auto& target = page->RedirectTarget(); ++redirects) {
+    if (redirects >= m_settings.connection.maxRedirects) return std::nullopt;
+    if (!first && !Claim(*target)) return FolderRead{{}, true};
+    page = session.ReadPage(std::string(*target));
+  }
+  const auto code = page->StatusCode().value_or(0);
+  if (code < 200 || code > 299 || !page->IsHtml()) return std::nullopt;
+  if (first) {
+    std::lock_guard lock(m_lock);
+    m_root = page->FinalAddress();
+    m_read.insert(m_root);
+  }
+  FolderRead read;
+  read.entries = IndexPageParser::Parse(page->Body(), page->FinalAddress(), page->Charset());
+  return read;
+}
+
+// Symbolic links are not followed, nor counted: what they lead to is counted where it lies.
+std::optional<FolderWalk::FolderRead> FolderWalk::ReadFtpFolder(Walker& walker, const std::string& address, bool first) {
+  if (!EndsWithSlash(address)) return std::nullopt;
+  const auto url = ParsedUrl::Parse(address);
+  InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
+  const auto connection = session.GetFtpConnection(url->server, url->userName, url->password, url->port);
+  const auto listing = FtpFolderEntries(*connection).Read(url->objectPath);
+  if (!listing.read) return std::nullopt;
+  if (first) {
+    std::lock_guard lock(m_lock);
+    m_root = address;
+  }
+  FolderRead read;
+  for (const FtpListEntry& entry : listing.entries) {
+    if (entry.isLink) continue;
+    const auto name = EscapedName(entry.name);
+    if (!name) continue;
+    read.entries.push_back({address + *name + (entry.isDirectory ? "/" : ""), entry.isDirectory,
+                            entry.isDirectory ? std::nullopt : entry.size});
+  }
+  return read;
+}

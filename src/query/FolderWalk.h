@@ -1,0 +1,99 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/IndexPageParser.h"
+#include "net/InternetOptions.h"
+#include "net/TransferCancel.h"
+#include "query/FolderTally.h"
+
+class FolderWalkView;
+class LanguageTable;
+class ListQueryView;
+class SharedTransfers;
+
+// Adds up what a folder holds: an FTP folder (LIST of each folder, on the logins the shared
+// transfers keep) or a web server's folder page (an HTML index) and everything below it.
+//
+// Folders are read, and files without a size on their page asked, side by side on up to
+// `parallel` threads, all on one SharedTransfers: a file is asked as a list asks an
+// address (HEAD on a kept connection, the single query's GET where HEAD cannot be
+// trusted). Bounds: each folder is read once, by the address that finally answered, and
+// only when that lies below the first folder (no loops through links or redirects); at
+// most kMaxDepth levels below it; at most `maxFiles` files, past which the walk stops and
+// its total is partial. Files waiting to be asked go first, so what waits stays about the
+// folders waiting and the pages being asked, not every file seen.
+class FolderWalk : private TransferCancel::Waiter {
+ public:
+  static constexpr unsigned kMaxDepth = 64;
+  static constexpr std::uint64_t kDefaultMaxFiles = 1'000'000;
+
+  struct Settings {
+    InternetOptions connection;
+    bool askHttps = false;
+    bool askSizeOtherWays = false;
+    std::uint64_t maxFiles = kDefaultMaxFiles;
+    unsigned parallel = 1;
+  };
+
+  FolderWalk(Settings settings, SharedTransfers& transfers, const LanguageTable& texts, FolderWalkView& view);
+  ~FolderWalk();
+  FolderWalk(const FolderWalk&) = delete;
+  FolderWalk& operator=(const FolderWalk&) = delete;
+
+  // Walks the folder at `address` (ending in "/"). Nothing when it is no folder after all:
+  // a web answer that is no HTML page or no success, an FTP folder that cannot be listed.
+  // `folderFound` runs once the first folder has been read. A cancel of `cancel`, from
+  // any thread, ends the walk at once. One walk per object.
+  std::optional<FolderTally> Walk(const std::string& address, TransferCancel& cancel,
+                                  const std::function<void()>& folderFound = {});
+
+ private:
+  // One of the walk's threads: its own cancel, and a quiet view for the files it asks.
+  using Walker = ListQueryView;
+  struct Job {
+    std::string address;
+    unsigned depth = 0;
+  };
+  struct FolderRead {
+    std::vector<IndexEntry> entries;
+    bool ledAway = false;  // a redirect led to a folder read already, or out of the first one
+  };
+
+  // `first`: the folder the walk began with, before any other thread runs; it sets m_root.
+  std::optional<FolderRead> ReadFolder(Walker& walker, const std::string& address, bool first);
+  std::optional<FolderRead> ReadWebFolder(Walker& walker, const std::string& address, bool first);
+  std::optional<FolderRead> ReadFtpFolder(Walker& walker, const std::string& address, bool first);
+  void Work(Walker& walker);
+  void DoJob(Walker& walker, const Job& job, bool isFile);
+  // Under m_lock: what one folder held, into the tally and the queues.
+  void TakeFolder(const Job& job, const std::optional<FolderRead>& read);
+  // Whether a redirect's target is a folder still to read (below the first one, not read
+  // yet); it counts as read from now on.
+  bool Claim(const std::string& address);
+  void Wake() override;
+
+  const Settings m_settings;
+  SharedTransfers& m_transfers;
+  FolderWalkView& m_view;
+  std::vector<std::unique_ptr<Walker>> m_walkers;
+
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::deque<Job> m_folders;
+  std::deque<Job> m_files;
+  std::set<std::string> m_read;  // folders read or queued, by address
+  std::string m_root;            // the first folder's final address: all else lies below it (under m_lock)
+  unsigned m_busy = 0;
+  bool m_stopped = false;
+  FolderTally m_tally;
+};

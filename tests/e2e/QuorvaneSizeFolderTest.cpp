@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "QuorvaneSizeRun.h"
+#include "TestServers.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// One tree on every server: names with blanks, a "%", Cyrillic, an empty folder, a file
+// beyond 4 GiB (sparse).
+const std::vector<std::pair<std::string, std::uint64_t>> kFiles = {
+    {"one.bin", 1000},
+    {"a b/two words.txt", 2000},
+    {"a b/sub/100%.dat", 3000},
+    {"папка/файл.txt", 4000},
+    {"big.iso", 5000000000ull},
+};
+const std::vector<std::string> kEmptyFolders = {"empty"};
+constexpr std::uint64_t kTreeBytes = 5000010000ull;
+constexpr std::uint64_t kTreeFiles = 5;
+constexpr std::uint64_t kTreeFolders = 5;  // the tree itself, "a b", "a b/sub", "папка", "empty"
+
+constexpr std::uint32_t kReadingFolder = 1016;
+constexpr std::uint32_t kFolderTotal = 1017;
+constexpr std::uint32_t kFolderTotalWithout = 1018;
+constexpr std::uint32_t kFolderTotalPartial = 1019;
+constexpr std::uint32_t kFolder = 1015;
+
+// The tree in a folder of its own; with links, one to a file and one to a folder as well,
+// which an FTP walk must neither count nor follow.
+std::string MakeTree(bool withLinks) {
+  const std::string root = MakeTempFolder() + "/tree";
+  for (const auto& [name, size] : kFiles) {
+    const std::filesystem::path path = root + "/" + name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, size);
+  }
+  for (const auto& name : kEmptyFolders) std::filesystem::create_directories(root + "/" + name);
+  if (withLinks) {
+    std::filesystem::create_symlink("one.bin", root + "/link.bin");
+    std::filesystem::create_directory_symlink("a b", root + "/link folder");
+  }
+  return root;
+}
+
+Json OneJsonLine(const ChildProcess::Result& run) {
+  const Json line = Json::parse(run.out, nullptr, false);
+  EXPECT_FALSE(line.is_discarded()) << run.out << run.err;
+  return line;
+}
+
+int CountLines(const std::string& log, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = 0; (at = log.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+// The same tree served by nginx (exact and rounded sizes), Python's http.server, pyftpdlib
+// and vsftpd adds up to the same bytes, files and folders, and prints as a size does.
+TEST(QuorvaneSizeFolder, AddsUpTheSameTreeOnEveryServer) {
+  const std::string nginxWork = MakeTempFolder();
+  const std::string nginxLog = nginxWork + "/requests.log";
+  const auto nginx = TestServer::NginxIndex(nginxWork, nginxLog, kFiles, kEmptyFolders);
+  const std::string webTree = MakeTree(false);
+  const auto python = TestServer::PythonIndex(webTree);
+  const std::string ftpTree = MakeTree(true);
+  const auto pyftpdlib = TestServer::Ftp(ftpTree);
+  const auto vsftpd = TestServer::Vsftpd("/", MakeTempFolder());
+  struct Case {
+    const char* what;
+    std::string address;
+  };
+  const Case cases[] = {
+      {"nginx, exact sizes", nginx->Url("http", "/exact/")},
+      {"nginx, rounded sizes", nginx->Url("http", "/rounded/")},
+      {"Python's http.server", python->Url("http", "/")},
+      {"pyftpdlib", pyftpdlib->Url("ftp", "/")},
+      {"vsftpd", vsftpd->Url("ftp", ftpTree + "/")},
+      {"vsftpd, the folder without its \"/\"", vsftpd->Url("ftp", ftpTree)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto json = RunSize({"--json", "-r", c.address});
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    const Json line = OneJsonLine(json);
+    EXPECT_EQ(line["size"], kTreeBytes);
+    EXPECT_EQ(line["files"], kTreeFiles);
+    EXPECT_EQ(line["folders"], kTreeFolders);
+    EXPECT_EQ(line["without_size"], 0);
+    EXPECT_EQ(line["partial"], false);
+    EXPECT_EQ(line["outcome"], "size");
+    EXPECT_EQ(line["verdict_id"], kFolderTotal);
+
+    const auto plain = RunSize({"-r", c.address});
+    EXPECT_EQ(plain.exitStatus, 0);
+    EXPECT_EQ(plain.out, "5 000 010 000\n");
+    EXPECT_NE(plain.err.find("Это папка. Подсчёт размеров файлов...\n"), std::string::npos) << plain.err;
+    EXPECT_TRUE(plain.err.ends_with("Папка подсчитана. Файлов: 5.\n")) << plain.err;
+  }
+  // Each folder page read once, twice a style (JSON, plain); a size the page gives exactly
+  // is never asked of the file; a rounded one is asked with HEAD.
+  const std::string log = ReadFile(nginxLog);
+  EXPECT_EQ(CountLines(log, " GET /exact/"), 2 * static_cast<int>(kTreeFolders)) << log;
+  EXPECT_EQ(CountLines(log, " HEAD /exact/"), 0) << log;
+  EXPECT_EQ(CountLines(log, " GET /rounded/"), 2 * static_cast<int>(kTreeFolders)) << log;
+  EXPECT_EQ(CountLines(log, " HEAD /rounded/big.iso"), 2) << log;
+  EXPECT_EQ(CountLines(log, " HEAD "), 2) << log;
+}
+
+// An Apache-style tree with links that lead back, up, out and around: only what lies below
+// the folder counts, each folder once; unreadable folders are told in without_size and
+// the walk goes on.
+TEST(QuorvaneSizeFolder, FollowsOnlyLinksBelowTheFolderOnce) {
+  const std::string log = MakeTempFolder() + "/requests.log";
+  const auto http = TestServer::Http("http", log);
+  const auto run = RunSize({"--json", "-r", http->Url("http", "/apache/")});
+  EXPECT_EQ(run.exitStatus, 1);
+  const Json line = OneJsonLine(run);
+  EXPECT_EQ(line["size"], 123 + 3000000 + 7);
+  EXPECT_EQ(line["files"], 3);
+  EXPECT_EQ(line["folders"], 2);
+  EXPECT_EQ(line["without_size"], 1);  // the forbidden folder
+  EXPECT_EQ(line["partial"], false);
+  EXPECT_EQ(line["outcome"], "no-size");
+  EXPECT_EQ(line["verdict_id"], kFolderTotalWithout);
+  EXPECT_EQ(line["verdict"], "Папка подсчитана не вся: размер не узнан у 1, они не вошли в сумму.");
+  const std::string requests = ReadFile(log);
+  EXPECT_EQ(CountLines(requests, "GET /apache/ HTTP"), 1) << requests;
+  EXPECT_EQ(CountLines(requests, "GET /apache/sub/ HTTP"), 1) << requests;
+  EXPECT_EQ(CountLines(requests, "/apache/notes.txt"), 0) << requests;
+  EXPECT_EQ(CountLines(requests, "HEAD /apache/image.iso"), 1) << requests;
+  EXPECT_EQ(CountLines(requests, "/elsewhere/"), 0) << requests;
+  EXPECT_EQ(CountLines(requests, "C=N"), 0) << requests;
+  // The redirect loop between two folders costs a request each; sub/up/'s redirect back
+  // to the first folder reads nothing again.
+  EXPECT_EQ(CountLines(requests, "GET /apache/loop-a/ HTTP"), 1) << requests;
+  EXPECT_EQ(CountLines(requests, "GET /apache/loop-b/ HTTP"), 1) << requests;
+  EXPECT_EQ(CountLines(requests, "GET /apache/sub/up/ HTTP"), 1) << requests;
+}
+
+// A file's address is asked as without -r; a folder without -r keeps its folder verdict;
+// a list line carries a folder's total, and --total adds it up with the rest.
+TEST(QuorvaneSizeFolder, FilesAndListsWithRecursive) {
+  const auto python = TestServer::PythonIndex(MakeTree(false));
+  const auto ftp = TestServer::Ftp(MakeTree(true));
+  const std::string log = MakeTempFolder() + "/requests.log";
+  const auto http = TestServer::Http("http", log);
+  struct File {
+    std::string address;
+    std::string size;
+  };
+  const File files[] = {
+      {python->Url("http", "/one.bin"), "1 000\n"},
+      {ftp->Url("ftp", "/one.bin"), "1 000\n"},
+      {http->Url("http", "/apache/a-file/"), "5 000 000 000\n"},  // no folder page, though it ends in "/"
+      {python->Url("http", "/nothing/"), ""},
+  };
+  for (const File& file : files) {
+    SCOPED_TRACE(file.address);
+    const auto plain = RunSize({file.address});
+    const auto recursive = RunSize({"-r", file.address});
+    EXPECT_EQ(recursive.exitStatus, plain.exitStatus);
+    EXPECT_EQ(recursive.out, plain.out);
+    EXPECT_EQ(recursive.out, file.size);
+    EXPECT_TRUE(recursive.err.ends_with(plain.err)) << recursive.err;
+  }
+  // The answer to "/apache/a-file/" is no HTML page: its body is not read, as a folder
+  // page's would be.
+  const std::string requests = ReadFile(log);
+  for (std::size_t at = 0; (at = requests.find("BODY SENT /apache/a-file/ ", at)) != std::string::npos; ++at)
+    EXPECT_LT(std::stoull(requests.substr(at + 26)), 4u << 20) << requests;
+  EXPECT_EQ(OneJsonLine(RunSize({"--json", ftp->Url("ftp", "/")}))["verdict_id"], kFolder);
+
+  const auto list = RunSize({"-r", "--total", python->Url("http", "/"), ftp->Url("ftp", "/"), python->Url("http", "/one.bin")});
+  EXPECT_EQ(list.exitStatus, 0) << list.err;
+  EXPECT_EQ(list.out, "5000010000\tПапка подсчитана. Файлов: 5.\t" + python->Url("http", "/") + "\n" +
+                          "5000010000\tПапка подсчитана. Файлов: 5.\t" + ftp->Url("ftp", "/") + "\n" +
+                          "1000\tОтвет получен.\t" + python->Url("http", "/one.bin") + "\n" +
+                          "10000021000\t0\ttotal\n");
+}
+
+// --max-files: the walk stops there, and the total says it is partial.
+TEST(QuorvaneSizeFolder, StopsAtTheFileBound) {
+  const auto python = TestServer::PythonIndex(MakeTree(false));
+  for (const std::string& bound : {"1", "4"}) {
+    SCOPED_TRACE(bound);
+    const auto run = RunSize({"--json", "-r", "--max-files", bound, python->Url("http", "/")});
+    EXPECT_EQ(run.exitStatus, 1);
+    const Json line = OneJsonLine(run);
+    EXPECT_EQ(line["files"], std::stoull(bound));
+    EXPECT_EQ(line["partial"], true);
+    EXPECT_EQ(line["verdict_id"], kFolderTotalPartial);
+    EXPECT_EQ(line["verdict"], "Папка подсчитана не вся: обход остановлен на пределе в " + std::string(bound) + " файлов.");
+  }
+  // The bound reached exactly, with nothing beyond it, is a whole total.
+  const auto exact = RunSize({"--json", "-r", "--max-files", "5", python->Url("http", "/")});
+  EXPECT_EQ(exact.exitStatus, 0);
+  EXPECT_EQ(OneJsonLine(exact)["partial"], false);
+  EXPECT_EQ(RunSize({"-r", "--max-files", "0", python->Url("http", "/")}).exitStatus, 2);
+}
+
+// Folders are read at most 64 levels below the first one; a deeper one counts as unknown.
+TEST(QuorvaneSizeFolder, ReadsAtMost64LevelsDown) {
+  const std::string root = MakeTempFolder() + "/deep";
+  std::string folder = root;
+  for (int level = 0; level <= 65; ++level) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/f.bin") << "x";
+    folder += "/d";
+  }
+  const auto python = TestServer::PythonIndex(root);
+  const auto run = RunSize({"--json", "-r", python->Url("http", "/")});
+  EXPECT_EQ(run.exitStatus, 1);
+  const Json line = OneJsonLine(run);
+  EXPECT_EQ(line["folders"], 65);  // the first and 64 below it
+  EXPECT_EQ(line["files"], 65);
+  EXPECT_EQ(line["size"], 65);
+  EXPECT_EQ(line["without_size"], 1);  // the 65th level down, not read
+}
+
+// Ctrl+C while a walk waits for a server: the run ends at once.
+TEST(QuorvaneSizeFolder, ASignalEndsAWalkAtOnce) {
+  const std::string log = MakeTempFolder() + "/requests.log";
+  const auto http = TestServer::Http("http", log);
+  ChildProcess size({QUORVANE_SIZE_EXE, "-r", http->Url("http", "/apache/slow/")}, {BuiltInTextsSettings()});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ReadFile(log).find("/apache/slow/wait.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(ReadFile(log).find("/apache/slow/wait.bin"), std::string::npos);
+  const auto sent = std::chrono::steady_clock::now();
+  kill(size.Pid(), SIGINT);
+  EXPECT_EQ(size.Finish(std::chrono::seconds(10)), 130);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+  EXPECT_LT(took.count(), QUORVANE_SIGNAL_END_MS);
+  EXPECT_EQ(size.Stdout(), "");
+}
+
+// On a terminal, the walk tells how far it has come on one line, and takes it away at the end.
+TEST(QuorvaneSizeFolder, ShowsProgressOnATerminal) {
+  const auto python = TestServer::PythonIndex(MakeTree(false));
+  const std::string command = std::string(QUORVANE_SIZE_EXE) + " -r " + python->Url("http", "/");
+  const auto terminal = ChildProcess::Run({"script", "-qfec", command, "/dev/null"}, std::chrono::seconds(60),
+                                          {BuiltInTextsSettings(), "TERM=xterm"});
+  EXPECT_EQ(terminal.exitStatus, 0);
+  EXPECT_NE(terminal.out.find("\r\033[K"), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find(" files, "), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find(" so far"), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find("5 000 010 000"), std::string::npos) << terminal.out;
+}
