@@ -34,7 +34,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tes
   run_suite build/asan
 
 configure_and_build build/tsan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_TSAN=ON
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" run_suite build/tsan
+# The window starts helper programs (xdg-open) with QProcess, a fork of a process with many
+# threads followed at once by exec; ThreadSanitizer would kill such a child that starts a
+# thread before its exec (seen once: the About box test's second link was never opened).
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp" run_suite build/tsan
 
 echo "== fuzzing, ${fuzz_seconds}s per parser"
 CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON
