@@ -28,6 +28,7 @@ void ProgramSettings::Load(ProfileStore& store) {
                                        DesktopLanguage::LanguageFileFor(DesktopLanguage::MessagesLocale()));
   AskHttps = ReadBool(store, "AskHttps", defaults.AskHttps);
   AskSizeOtherWays = ReadBool(store, "AskSizeOtherWays", defaults.AskSizeOtherWays);
+  AddUpFolders = ReadBool(store, "AddUpFolders", defaults.AddUpFolders);
 }
 
 bool ProgramSettings::Save(ProfileStore& store) const {
@@ -41,6 +42,7 @@ bool ProgramSettings::Save(ProfileStore& store) const {
   store.WriteProfileString(kSection, "LanguageFile", LanguageFile);
   WriteBool(store, "AskHttps", AskHttps);
   WriteBool(store, "AskSizeOtherWays", AskSizeOtherWays);
+  WriteBool(store, "AddUpFolders", AddUpFolders);
   return store.Commit();
 }
 

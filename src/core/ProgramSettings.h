@@ -28,6 +28,9 @@ struct ProgramSettings {
   // When a server does not say a size, ask it once more in another way (a byte range
   // over HTTP, SIZE over FTP). Off unless the user opts in, as AskHttps.
   bool AskSizeOtherWays = false;
+  // An address that names a folder gets the total of the files below it rather than the
+  // folder verdict. Off unless the user opts in, as AskHttps.
+  bool AddUpFolders = false;
 
   // Missing or unreadable values take their defaults; nothing is reported, nothing is
   // written. A missing LanguageFile follows the desktop's language (DesktopLanguage).

@@ -20,16 +20,16 @@ const ControlTextEntry CSettingsDialog::SettingsTextTable[] = {
     {IDC_AUTO_ASK_SIZE, 104},          {IDC_GROUP_DIGITS, 105},
     {IDC_SINGLE_INSTANCE, 106},        {IDC_SAVE_WINDOW_POS, 107},
     {IDC_LANGUAGE_LABEL, 108},         {IDC_ASK_HTTPS, 109},
-    {IDC_ASK_SIZE_OTHER_WAYS, 110},
+    {IDC_ASK_SIZE_OTHER_WAYS, 110},    {IDC_ADD_UP_FOLDERS, 111},
     {ControlTextEntry::kEnd, 0}};
 
 namespace {
 
 // The designed 180 x 113 units, a row taller for each option beyond the design's five:
-// https, and asking for the size other ways.
+// https, asking for the size other ways, and adding folders up.
 constexpr int kDialogWidth = 180;
 constexpr int kRow = 12;
-constexpr int kAddedRows = 2 * kRow;
+constexpr int kAddedRows = 3 * kRow;
 constexpr int kDialogHeight = 113 + kAddedRows;
 
 }  // namespace
@@ -63,6 +63,7 @@ void CSettingsDialog::CreateControls() {
       {m_checkAskHttps, IDC_ASK_HTTPS, "&Запрашивать и адреса https", 56 + kRow, m_settings.AskHttps},
       {m_checkAskSizeOtherWays, IDC_ASK_SIZE_OTHER_WAYS, "Узнавать размер и &другими способами", 56 + 2 * kRow,
        m_settings.AskSizeOtherWays},
+      {m_checkAddUpFolders, IDC_ADD_UP_FOLDERS, "Подсчитывать размер &папок", 56 + 3 * kRow, m_settings.AddUpFolders},
   };
   for (const Box& each : boxes) {
     each.box = new QCheckBox(each.text, this);
@@ -121,7 +122,7 @@ void CSettingsDialog::LayOutControls() {
   };
   int right = 0;
   for (QCheckBox* box : {m_checkWatchClipboard, m_checkAutoAskSize, m_checkGroupDigits, m_checkSingleInstance,
-                         m_checkSaveWindowPos, m_checkAskHttps, m_checkAskSizeOtherWays})
+                         m_checkSaveWindowPos, m_checkAskHttps, m_checkAskSizeOtherWays, m_checkAddUpFolders})
     right = std::max(right, widen(box, DialogUnits(0, 0, 166, 0).width()));
 
   const int labelRight = widen(m_labelLanguage, DialogUnits(0, 0, 75, 0).width());
@@ -171,6 +172,7 @@ void CSettingsDialog::accept() {
   m_settings.SaveWindowPos = m_checkSaveWindowPos->isChecked();
   m_settings.AskHttps = m_checkAskHttps->isChecked();
   m_settings.AskSizeOtherWays = m_checkAskSizeOtherWays->isChecked();
+  m_settings.AddUpFolders = m_checkAddUpFolders->isChecked();
   // Only a language the user picked replaces the stored one: a stored file the list does not
   // show (gone, or never there) stays as it was rather than becoming the first entry.
   if (LanguageList->currentIndex() != m_shownLanguage) {

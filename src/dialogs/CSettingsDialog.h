@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 struct ProgramSettings;
 
-// The five on/off options, the https option and the language file. The check states are copies: the
+// The five on/off options, the https, other-ways and folder options, and the language file. The check states are copies: the
 // settings change only on OK, which also stores all of them at once.
 class CSettingsDialog : public CLocalizedDialog {
   Q_OBJECT
@@ -29,6 +29,7 @@ class CSettingsDialog : public CLocalizedDialog {
     IDC_SAVE_WINDOW_POS = 1008,
     IDC_ASK_HTTPS = 1009,
     IDC_ASK_SIZE_OTHER_WAYS = 1010,
+    IDC_ADD_UP_FOLDERS = 1011,
     IDC_LANGUAGE_LABEL = 1018,
     IDC_LANGUAGE_LIST = 1019,
   };
@@ -66,6 +67,7 @@ class CSettingsDialog : public CLocalizedDialog {
   QCheckBox* m_checkSaveWindowPos;
   QCheckBox* m_checkAskHttps;
   QCheckBox* m_checkAskSizeOtherWays;
+  QCheckBox* m_checkAddUpFolders;
   QLabel* m_labelLanguage;
   QPushButton* m_btnOk;
   QPushButton* m_btnCancel;

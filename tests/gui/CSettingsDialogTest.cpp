@@ -116,7 +116,7 @@ TEST_F(SettingsDialogTest, SelectsTheStoredLanguageByItsBeginning) {
   for (const Case& c : cases) EXPECT_EQ(CSettingsDialog::SelectedEntry(entries, c.stored), c.selected) << c.stored;
 }
 
-TEST_F(SettingsDialogTest, OkStoresAllTenValuesAndCancelNothing) {
+TEST_F(SettingsDialogTest, OkStoresEveryValueAndCancelNothing) {
   Put("en.lng");
   m_app->Settings.LanguageFile = "en.lng";
   m_app->Settings.xWindowPos = 12;
@@ -141,16 +141,19 @@ TEST_F(SettingsDialogTest, OkStoresAllTenValuesAndCancelNothing) {
   ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_ASK_HTTPS)->setChecked(true);
   EXPECT_FALSE(ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_ASK_SIZE_OTHER_WAYS)->isChecked());
   ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_ASK_SIZE_OTHER_WAYS)->setChecked(true);
+  EXPECT_FALSE(ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_ADD_UP_FOLDERS)->isChecked());
+  ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_ADD_UP_FOLDERS)->setChecked(true);
   ControlOf<QComboBox>(dialog, CSettingsDialog::IDC_LANGUAGE_LIST)->setCurrentIndex(0);
   ControlOf<QPushButton>(dialog, CSettingsDialog::IDOK)->click();
   EXPECT_FALSE(m_app->Settings.GroupDigits);
   EXPECT_TRUE(m_app->Settings.AskHttps);
   EXPECT_TRUE(m_app->Settings.AskSizeOtherWays);
+  EXPECT_TRUE(m_app->Settings.AddUpFolders);
   EXPECT_EQ(m_app->Settings.LanguageFile, "<main>") << "the built-in entry is stored as <main>";
   const std::pair<const char*, QVariant> stored[] = {
       {"TopmostWindow", 0}, {"WatchClipboard", 1}, {"AutoAskSize", 1}, {"GroupDigits", 0},     {"SingleInstance", 1},
       {"SaveWindowPos", 0}, {"xWindowPos", 12},    {"yWindowPos", 34}, {"LanguageFile", "<main>"},
-      {"AskHttps", 1},      {"AskSizeOtherWays", 1}};
+      {"AskHttps", 1},      {"AskSizeOtherWays", 1}, {"AddUpFolders", 1}};
   for (const auto& [entry, value] : stored) EXPECT_EQ(Stored(entry).toString(), value.toString()) << entry;
 }
 

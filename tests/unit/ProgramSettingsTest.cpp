@@ -79,6 +79,7 @@ TEST(ProgramSettings, AnEmptyStoreGivesTheDefaults) {
   EXPECT_EQ(settings.LanguageFile, "QVN_eng.lng");
   EXPECT_FALSE(settings.AskHttps) << "https is asked only when the user opts in";
   EXPECT_FALSE(settings.AskSizeOtherWays) << "asked other ways only when the user opts in";
+  EXPECT_FALSE(settings.AddUpFolders) << "folders added up only when the user opts in";
 }
 
 // Nothing stored: a Russian desktop gets the built-in texts, any other the default file, and
@@ -120,13 +121,14 @@ TEST(ProgramSettings, RoundTripsAndNormalisesBooleans) {
 
   EXPECT_TRUE(settings.Save(store));
   EXPECT_EQ(store.m_commits, 1) << "the whole file is written once";
-  EXPECT_EQ(store.m_committed, 11) << "every value is in that one commit";
+  EXPECT_EQ(store.m_committed, 12) << "every value is in that one commit";
   EXPECT_EQ(store.m_uncommitted, 0);
   EXPECT_EQ(store.m_ints["Settings/TopmostWindow"], 1);
   EXPECT_EQ(store.m_ints["Settings/WatchClipboard"], 0);
-  EXPECT_EQ(store.m_ints.size(), 10u) << "eight numbers, AskHttps and AskSizeOtherWays";
+  EXPECT_EQ(store.m_ints.size(), 11u) << "eight numbers, AskHttps, AskSizeOtherWays and AddUpFolders";
   EXPECT_EQ(store.m_ints["Settings/AskHttps"], 0) << "a store from before the option gets it off";
   EXPECT_EQ(store.m_ints["Settings/AskSizeOtherWays"], 0) << "a store from before the option gets it off";
+  EXPECT_EQ(store.m_ints["Settings/AddUpFolders"], 0) << "a store from before the option gets it off";
   ProgramSettings again;
   again.Load(store);
   EXPECT_EQ(again.xWindowPos, -50);
