@@ -43,3 +43,11 @@ std::string FormatBinaryUnits(std::uint64_t size) {
 std::string FormatSizeInBothUnits(const std::string& pattern, std::uint64_t size, bool groupDigits) {
   return FillTemplate(pattern, 's', {FormatBinaryUnits(size), FormatFileSize(size, groupDigits)});
 }
+
+std::string FormatWalkProgress(const std::string& pattern, std::uint64_t files, std::uint64_t bytes, bool groupDigits) {
+  return FillTemplate(pattern, 's', {FormatFileSize(files, groupDigits), FormatBinaryUnits(bytes)});
+}
+
+std::string FormatFolderCounts(const std::string& pattern, std::uint64_t files, std::uint64_t folders, bool groupDigits) {
+  return FillTemplate(pattern, 's', {FormatFileSize(files, groupDigits), FormatFileSize(folders, groupDigits)});
+}

@@ -19,3 +19,16 @@ std::string FormatSizeInBothUnits(const std::string& pattern, std::uint64_t size
 // The string ID of that pattern and its built-in text.
 inline constexpr std::uint32_t kSizeInBothUnitsId = 7;
 inline constexpr const char* kSizeInBothUnitsBuiltIn = "%s (%s байт)";
+
+// How far a folder's walk has come, for the status line: the first "%s" takes the files
+// found so far (grouped as the size box groups), the second the bytes added up so far in
+// binary units: "Adding up: 1 234 files, 4.66 GiB so far...".
+std::string FormatWalkProgress(const std::string& pattern, std::uint64_t files, std::uint64_t bytes, bool groupDigits);
+
+// What a folder's total was added up from, for the size box's tip: the first "%s" takes the
+// files, the second the folders, each grouped as the size box groups.
+std::string FormatFolderCounts(const std::string& pattern, std::uint64_t files, std::uint64_t folders, bool groupDigits);
+
+// The string ID of that pattern and its built-in text.
+inline constexpr std::uint32_t kFolderCountsId = 9;
+inline constexpr const char* kFolderCountsBuiltIn = "Файлов: %s, папок: %s";

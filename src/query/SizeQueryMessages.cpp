@@ -26,6 +26,7 @@ const std::string& BuiltInText(Id id) {
       {kFolderTotal, "Папка подсчитана. Файлов: %d."},
       {kFolderTotalWithout, "Папка подсчитана не вся: размер не узнан у %d, они не вошли в сумму."},
       {kFolderTotalPartial, "Папка подсчитана не вся: обход остановлен на пределе в %d файлов."},
+      {kAddingUp, "Подсчёт: файлов %s, всего %s..."},
   };
   return kBuiltIn.at(id);
 }

@@ -28,7 +28,8 @@ enum Id : std::uint32_t {
   kFolderTotal = 1017,       // template: the number of files added up
   kFolderTotalWithout = 1018,  // template: how many files (or folders) gave no size
   kFolderTotalPartial = 1019,  // template: the file bound the walk stopped at
-  kLastMessage = kFolderTotalPartial,
+  kAddingUp = 1020,            // template: files found and bytes so far, "%s" each (FormatWalkProgress)
+  kLastMessage = kAddingUp,
 };
 
 // The built-in (Russian) text of a message.

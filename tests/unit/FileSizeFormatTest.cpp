@@ -73,3 +73,14 @@ TEST(FileSizeFormat, BothUnitsFillOnlyTheirTwoPlaceholders) {
   for (const auto& c : cases)
     EXPECT_EQ(FormatSizeInBothUnits(c.pattern, c.size, c.group), c.text) << c.pattern;
 }
+
+// A folder's walk and its total: files and folders grouped as the size box groups, the bytes
+// so far in binary units; a pattern from a file fills only its two places.
+TEST(FileSizeFormat, FolderTextsFillTheirTwoPlaces) {
+  EXPECT_EQ(FormatWalkProgress("Adding up: %s files, %s so far...", 12345, 5000000000ull, true),
+            "Adding up: 12 345 files, 4.66 GiB so far...");
+  EXPECT_EQ(FormatWalkProgress("%s/%s %s %d", 12345, 0, false), "12345/0 B %s %d");
+  EXPECT_EQ(FormatFolderCounts(kFolderCountsBuiltIn, 481, 26, true), "Файлов: 481, папок: 26");
+  EXPECT_EQ(FormatFolderCounts("%s in %s%%", 1000000, 1000, true), "1 000 000 in 1 000%");
+  EXPECT_EQ(FormatFolderCounts("%s in %s", 1000000, 1000, false), "1000000 in 1000");
+}

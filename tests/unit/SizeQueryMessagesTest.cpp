@@ -41,6 +41,6 @@ TEST(SizeQueryMessages, EveryMessageHasItsBuiltInText) {
   LanguageTable emptyTable;
   EXPECT_EQ(Text(emptyTable, kConnecting), "Установка соединения...");
   EXPECT_EQ(Text(emptyTable, kSizeQueryError), "Ошибка при запросе размера. Код ошибки: %d");
-  for (std::uint32_t id = kBadAddress; id <= kFolder; ++id)
+  for (std::uint32_t id = kBadAddress; id <= kLastMessage; ++id)
     EXPECT_FALSE(BuiltInText(static_cast<Id>(id)).empty()) << id;
 }
