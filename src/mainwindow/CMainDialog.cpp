@@ -289,19 +289,32 @@ void CMainDialog::ShowSizeText(const QString& text) {
 }
 
 void CMainDialog::ShowSize(std::uint64_t size) {
-  m_sizeShown = ShownSize{size, m_settings.GroupDigits};
+  m_sizeShown = ShownSize{size, m_settings.GroupDigits, std::nullopt};
   ShowSizeTip();
   ShowFileSize(m_editSize, size);
 }
 
+void CMainDialog::ShowFolderCounts(std::uint64_t files, std::uint64_t folders) {
+  if (!m_sizeShown) return;
+  m_sizeShown->addedUpFrom = FolderCounts{files, folders};
+  ShowSizeTip();
+}
+
 // The size box's tip gives the shown size in binary units too, in the current language
-// and grouped as the box shows it; a box without a size has no tip.
+// and grouped as the box shows it, and under it the files and folders a folder's total was
+// added up from; a box without a size has no tip.
 void CMainDialog::ShowSizeTip() {
   QString tip;
   if (m_sizeShown) {
     std::string pattern = kSizeInBothUnitsBuiltIn;
     m_texts.GetString(kSizeInBothUnitsId, pattern);
-    tip = WidgetText(FormatSizeInBothUnits(pattern, m_sizeShown->bytes, m_sizeShown->groupDigits));
+    std::string text = FormatSizeInBothUnits(pattern, m_sizeShown->bytes, m_sizeShown->groupDigits);
+    if (const auto& counts = m_sizeShown->addedUpFrom) {
+      std::string countsPattern = kFolderCountsBuiltIn;
+      m_texts.GetString(kFolderCountsId, countsPattern);
+      text += "\n" + FormatFolderCounts(countsPattern, counts->files, counts->folders, m_sizeShown->groupDigits);
+    }
+    tip = WidgetText(text);
   }
   const QString tipBefore = m_editSize->toolTip();
   m_editSize->setToolTip(tip);
@@ -328,12 +341,24 @@ bool CMainDialog::AskHttps() const { return m_settings.AskHttps; }
 
 bool CMainDialog::AskSizeOtherWays() const { return m_settings.AskSizeOtherWays; }
 
+bool CMainDialog::AddUpFolders() const { return m_settings.AddUpFolders; }
+
+void CMainDialog::ShowWalkProgress(std::uint64_t files, std::uint64_t bytes) {
+  using namespace SizeQueryMessages;
+  ShowStatus(WidgetText(FormatWalkProgress(Text(m_texts.Table(), kAddingUp), files, bytes, m_settings.GroupDigits)));
+}
+
 void CMainDialog::PutAddress(const QString& address) {
   m_editURL->setText(address);
   m_editURL->setCursorPosition(0);
 }
 
-void CMainDialog::OnOK() { m_queryLink->Start(); }
+void CMainDialog::OnOK() {
+  // The buttons are on while a query still runs only during a folder's walk (or in the moment
+  // a query ends): the new query takes its place, as a handed-over address does.
+  if (m_btnQuery->isEnabled()) AbandonRunningQuery();
+  m_queryLink->Start();
+}
 
 // Every read asks the clipboard's owner and waits for it on the UI thread. A program that
 // changes the clipboard hundreds of times a second would have the window do nothing else,

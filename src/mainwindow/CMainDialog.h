@@ -70,8 +70,15 @@ class CMainDialog : public CLocalizedDialog {
   bool AskHttps() const;
   // Whether a size the server did not say is asked for in another way too.
   bool AskSizeOtherWays() const;
+  // Whether a folder's files are added up, rather than the folder given its verdict.
+  bool AddUpFolders() const;
+  // How far a folder's walk has come, on the status line.
+  void ShowWalkProgress(std::uint64_t files, std::uint64_t bytes);
+  // The size shown is a folder's total, added up from these: the size box's tip says so.
+  void ShowFolderCounts(std::uint64_t files, std::uint64_t folders);
 
-  // The query button and Enter: start a query; the window stays open.
+  // The query button and Enter: start a query; the window stays open. A folder's walk, the
+  // one query that leaves the buttons on while it runs, gives way to it.
   void OnOK();
   // The clipboard changed: an address copied in another program is taken, once the
   // clipboard has stayed as it is for a moment.
@@ -151,9 +158,14 @@ class CMainDialog : public CLocalizedDialog {
   QAction* m_aboutAction;
   std::shared_ptr<MainDialogQueryLink> m_queryLink;
   std::vector<std::shared_ptr<MainDialogQueryLink>> m_abandonedLinks;  // their threads may still end
+  struct FolderCounts {
+    std::uint64_t files;
+    std::uint64_t folders;
+  };
   struct ShownSize {
     std::uint64_t bytes;
     bool groupDigits;
+    std::optional<FolderCounts> addedUpFrom;  // when the size is a folder's total
   };
   std::optional<ShownSize> m_sizeShown;  // the size in the size box, if it holds one
   bool m_shown = false;

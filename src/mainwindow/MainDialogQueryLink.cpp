@@ -7,6 +7,7 @@
 #include "localisation/LocalizedTexts.h"
 #include "mainwindow/CMainDialog.h"
 #include "query/QueryService.h"
+#include "query/SizeQueryReport.h"
 
 // Lives on the UI thread as a child of the window; a posted event wakes it to run what
 // the query threads have queued.
@@ -81,17 +82,32 @@ void MainDialogQueryLink::OnWindow(const std::function<void(CMainDialog&)>& chan
   std::unique_lock lock(m_lock);
   if (!m_waker) return;  // the window has gone
   m_pending.push_back({&change, &done});
-  // Posted under the lock, so the waker cannot go away in between.
-  QCoreApplication::postEvent(m_waker, new QEvent(QEvent::User));
+  WakeUiThread();
   m_changed.wait(lock, [&done] { return done; });
+}
+
+// Posted under the lock, so the waker cannot go away in between.
+void MainDialogQueryLink::WakeUiThread() { QCoreApplication::postEvent(m_waker, new QEvent(QEvent::User)); }
+
+void MainDialogQueryLink::ShowWalkProgress(const FolderTally& soFar) {
+  if (CancelFlag()) return;
+  std::lock_guard lock(m_lock);
+  if (!m_waker) return;
+  const bool woken = m_walkProgress.has_value();
+  m_walkProgress = soFar;
+  if (!woken) WakeUiThread();
 }
 
 void MainDialogQueryLink::RunPending() {
   std::deque<PendingChange> due;
+  std::optional<FolderTally> progress;
   {
     std::lock_guard lock(m_lock);
     due.swap(m_pending);
+    progress.swap(m_walkProgress);
   }
+  // Progress came before anything a query waits for now: its verdict must not be overwritten.
+  if (progress && m_dialog) m_dialog->ShowWalkProgress(progress->files, progress->bytes);
   for (const PendingChange& pending : due) {
     if (m_dialog) (*pending.change)(*m_dialog);
     std::lock_guard lock(m_lock);
@@ -129,6 +145,18 @@ bool MainDialogQueryLink::AskSizeOtherWays() {
   bool asks = false;
   OnWindow([&asks](CMainDialog& dialog) { asks = dialog.AskSizeOtherWays(); });
   return asks;
+}
+
+bool MainDialogQueryLink::AddUpFolders() {
+  bool adds = false;
+  OnWindow([&adds](CMainDialog& dialog) { adds = dialog.AddUpFolders(); });
+  return adds;
+}
+
+void MainDialogQueryLink::ReportQuery(const SizeQueryReport& report) {
+  if (!report.folder || !report.size) return;
+  const FolderTally tally = *report.folder;
+  OnWindow([&tally](CMainDialog& dialog) { dialog.ShowFolderCounts(tally.files, tally.folders); });
 }
 
 void MainDialogQueryLink::SetQueryButtonsEnabled(bool enabled) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "query/SizeQueryView.h"
@@ -46,6 +47,11 @@ class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from
   void SetQueryButtonsEnabled(bool enabled) override;
   bool AskHttps() override;
   bool AskSizeOtherWays() override;
+  bool AddUpFolders() override;
+  // Waits for nothing: the newest progress is kept and shown when the UI thread comes to it.
+  void ShowWalkProgress(const FolderTally& soFar) override;
+  // A folder's total tells the window what it was added up from.
+  void ReportQuery(const SizeQueryReport& report) override;
   const LanguageTable& LanguageTexts() const override { return m_texts; }
 
  private:
@@ -59,6 +65,8 @@ class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from
   void OnWindow(const std::function<void(CMainDialog&)>& change);
   // UI thread: carries out the changes the query threads are waiting for.
   void RunPending();
+  // Under m_lock: wakes the UI thread to run what waits for it.
+  void WakeUiThread();
   void QueryEnded();
 
   CMainDialog* m_dialog;  // read and cleared on the UI thread only
@@ -69,6 +77,7 @@ class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from
   std::mutex m_lock;  // guards everything below
   Waker* m_waker;     // null once the window has gone; owned by the window
   std::deque<PendingChange> m_pending;
+  std::optional<FolderTally> m_walkProgress;  // not shown yet; a newer one replaces it
   int m_runningThreads = 0;
   std::condition_variable m_changed;  // a pending change has run, or the window has gone
   std::condition_variable m_idle;

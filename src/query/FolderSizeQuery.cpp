@@ -40,7 +40,12 @@ class FolderQuery {
       m_view.SetSizeText("");
       Show(kConnecting);
     }
-    const auto tally = m_walk.Walk(address, m_view.Cancellation(), [this] { Show(kReadingFolder); });
+    // A walk may take long: once it is under way the buttons come back, so that a window's
+    // user can ask another address instead, which takes the walk's place.
+    const auto tally = m_walk.Walk(address, m_view.Cancellation(), [this] {
+      Show(kReadingFolder);
+      m_view.SetQueryButtonsEnabled(true);
+    });
     m_view.SetQueryButtonsEnabled(true);
     m_view.EndQuery();
     if (!tally) return std::nullopt;

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "query/QuerySizeThread.h"
 #include "query/SizeQueryView.h"
+#include "query/WindowSizeQuery.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void StartLibcurlOnce() {
 void InProcessQueries::StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::function<void()> onEnd) {
   std::thread([view = std::move(view), onEnd = std::move(onEnd)] {
     StartLibcurlOnce();
-    QuerySizeThread(*view);
+    WindowSizeQuery(*view);
     if (onEnd) onEnd();
   }).detach();
 }

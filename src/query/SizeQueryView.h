@@ -7,6 +7,7 @@
 
 #include "net/InternetOptions.h"
 #include "net/TransferCancel.h"
+#include "query/FolderTally.h"
 
 class LanguageTable;
 class SharedTransfers;
@@ -35,6 +36,13 @@ class SizeQueryView {
   // Whether a size the server did not say is asked once more in another way: a byte
   // range over HTTP, SIZE over FTP (the user's choice, read once per query).
   virtual bool AskSizeOtherWays() { return false; }
+  // Whether an address that names a folder is walked and the sizes of the files below it
+  // added up, rather than given the folder verdict (the user's choice, read once per query).
+  virtual bool AddUpFolders() { return false; }
+  // How far such a walk has come, a few times a second at most. It comes from the walk's
+  // threads while they hold the walk, so it must wait for nothing: it may show later, or be
+  // passed over for a newer one.
+  virtual void ShowWalkProgress(const FolderTally&) {}
   // The multi handle a list's queries share, so that each reuses what the others connected
   // (and asks HTTP servers with HEAD on those connections first); none for a query alone.
   virtual SharedTransfers* Transfers() { return nullptr; }

@@ -81,3 +81,14 @@ TEST(MainWindowE2E, AHandedOverAddressReplacesTheOneBeingAsked) {
   std::this_thread::sleep_until(started + 9s);
   EXPECT_EQ(window.SizeText(id), "42");
 }
+
+// With AddUpFolders stored, a web folder's index page given on the command line shows the
+// total of the files below it (the forbidden folder left out).
+TEST(MainWindowE2E, AddsUpAFolderWhenTheSettingIsOn) {
+  XvfbDisplay display;
+  auto server = TestServer::Http();
+  RealWindow window(display, {server->Url("http", "/apache/")}, "AddUpFolders=1");
+  const std::string id = window.WindowId();
+  ASSERT_FALSE(id.empty()) << window.Diagnosis();
+  EXPECT_EQ(window.WaitForSizeText(id, "3 000 130"), "3 000 130");
+}

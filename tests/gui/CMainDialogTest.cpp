@@ -579,3 +579,98 @@ TEST_F(MainDialogTest, TheSizeBoxTipGivesBinaryUnits) {
   EXPECT_EQ(SizeBox(d)->toolTip(), "");
   EXPECT_TRUE(Eventually([] { return !QToolTip::isVisible(); })) << QToolTip::text().toStdString();
 }
+
+// An FTP folder and a web index page with the option on: the total in the size box, the
+// folder's verdict, and a tip that says what the total was added up from. With it off, the
+// FTP folder keeps its folder verdict and no size.
+TEST_F(MainDialogTest, AddsUpAFolderOnlyWhenTheUserOptsIn) {
+  const std::string tree = MakeTempFolder() + "/tree";
+  std::filesystem::create_directories(tree + "/a b/папка");
+  std::ofstream(tree + "/one.bin") << std::string(1000, 'x');
+  std::ofstream(tree + "/a b/папка/two.bin") << std::string(2000, 'x');
+  std::ofstream(tree + "/a b/big.iso").close();
+  std::filesystem::resize_file(tree + "/a b/big.iso", 5000000000ull);
+  auto ftp = TestServer::Ftp(tree);
+  auto http = Server();
+  struct Case {
+    std::string address;
+    bool adds;
+    QString status;
+    QString size;
+    QString tip;
+  };
+  const Case cases[] = {
+      {ftp->Url("ftp", "/"), true, "Папка подсчитана. Файлов: 3.", "5 000 003 000",
+       "4.66 GiB (5 000 003 000 байт)\nФайлов: 3, папок: 3"},
+      {ftp->Url("ftp", "/a%20b"), true, "Папка подсчитана. Файлов: 2.", "5 000 002 000",
+       "4.66 GiB (5 000 002 000 байт)\nФайлов: 2, папок: 2"},
+      {ftp->Url("ftp", "/"), false, "Это папка, а не файл.", "", ""},
+      // The forbidden folder is left out, and the verdict says so.
+      {http->Url("http", "/apache/"), true, "Папка подсчитана не вся: размер не узнан у 1, они не вошли в сумму.",
+       "3 000 130", "2.86 MiB (3 000 130 байт)\nФайлов: 3, папок: 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address + (c.adds ? " on" : " off"));
+    m_app->Settings.AddUpFolders = c.adds;
+    Shown shown;
+    CMainDialog& d = shown.dialog;
+    UrlBox(d)->setText(QString::fromStdString(c.address));
+    d.OnOK();
+    // The size shows after the verdict, and both stay: wait for the pair.
+    EXPECT_TRUE(Eventually([&] { return StatusLine(d)->text() == c.status && SizeBox(d)->text() == c.size; }))
+        << StatusLine(d)->text().toStdString() << " / " << SizeBox(d)->text().toStdString();
+    EXPECT_TRUE(Eventually([&] { return SizeBox(d)->toolTip() == c.tip; })) << SizeBox(d)->toolTip().toStdString();
+  }
+  // The tip follows the language, the counts grouped as the box is.
+  m_app->Settings.AddUpFolders = true;
+  Shown shown;
+  CMainDialog& d = shown.dialog;
+  UrlBox(d)->setText(QString::fromStdString(ftp->Url("ftp", "/")));
+  d.OnOK();
+  ASSERT_TRUE(Eventually([&] { return SizeBox(d)->text() == "5 000 003 000"; }));
+  EXPECT_TRUE(Eventually([&] { return SizeBox(d)->toolTip().contains("папок"); }));
+  ASSERT_TRUE(m_app->Languages().LoadFromPath(QUORVANE_TEST_SUPPORT_DIR "/../../res/Language/QVN_eng.lng", true));
+  d.SetControlTexts();
+  EXPECT_EQ(SizeBox(d)->toolTip(), "4.66 GiB (5 000 003 000 bytes)\nFiles: 3, folders: 3");
+  std::filesystem::remove_all(tree);
+}
+
+// A walk waiting for a slow server: the status line says how far it has come and the buttons
+// are on, so another address can be asked; that query, or closing the window, ends the walk
+// at once rather than when the server answers a minute later.
+TEST_F(MainDialogTest, AWalkSaysHowFarItHasComeAndGivesWayAtOnce) {
+  auto http = Server();
+  m_app->Settings.AddUpFolders = true;
+  const QString slowFolder = QString::fromStdString(http->Url("http", "/apache/slow-below/"));
+  {
+    Shown shown;
+    CMainDialog& d = shown.dialog;
+    UrlBox(d)->setText(slowFolder);
+    d.OnOK();
+    EXPECT_TRUE(Eventually([&] { return StatusLine(d)->text() == "Подсчёт: файлов 3, всего 30 B..."; }))
+        << StatusLine(d)->text().toStdString();
+    EXPECT_TRUE(QueryButton(d)->isEnabled() && PasteButton(d)->isEnabled());
+    EXPECT_EQ(SizeBox(d)->text(), "");
+
+    const auto walking = d.QueryLink();
+    const auto asked = std::chrono::steady_clock::now();
+    UrlBox(d)->setText(QString::fromStdString(http->Url("http", "/file/42")));
+    d.OnOK();
+    EXPECT_TRUE(Eventually([&] { return SizeBox(d)->text() == "42" && StatusLine(d)->text() == "Ответ получен."; }))
+        << StatusLine(d)->text().toStdString();
+    EXPECT_TRUE(walking->WaitUntilIdle(3s)) << "the walk still waits for its server";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2500ms);
+    EXPECT_EQ(SizeBox(d)->text(), "42") << "the walk ended without a word in the window";
+  }
+  auto dialog = std::make_unique<CMainDialog>(m_app->Settings, m_app->Profile(), m_app->Texts(), m_app->Queries());
+  dialog->show();
+  UrlBox(*dialog)->setText(slowFolder);
+  dialog->OnOK();
+  ASSERT_TRUE(Eventually([&] { return StatusLine(*dialog)->text().startsWith("Подсчёт"); }));
+  const auto link = dialog->QueryLink();
+  const auto closed = std::chrono::steady_clock::now();
+  dialog->reject();
+  dialog.reset();
+  EXPECT_TRUE(link->WaitUntilIdle(3s));
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, 2500ms);
+}

@@ -30,7 +30,8 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
                         below): sort links, the parent, another host, a folder that a
                         redirect leads back to, a redirect loop between two folders, a
                         forbidden folder, plain and rounded sizes; /apache/slow/ lists
-                        one file whose answer comes 60 s late; /apache/a-file/ is a file
+                        one file whose answer comes 60 s late, and /apache/slow-below/
+                        has such a file below two it gives sizes of; /apache/a-file/ is a file
   /endless-head[?pause=S]  a status line, then header lines that never end: as
                         fast as the client reads, or with pause=S one byte every
                         S seconds; for at most 120 s
@@ -125,8 +126,12 @@ FOLDER_TREE = {
     "/apache/sub/deep.bin": file_answer(7),
     "/apache/a-file/": file_answer(5000000000),
     "/apache/slow/": html_answer(apache_page("/apache/slow", [("wait.bin", "1.0K")])),
+    # A walk that has come some way (3 files, 30 bytes) when it starts to wait.
+    "/apache/slow-below/": html_answer(apache_page("/apache/slow-below", [("inner/", "  - "), ("one.bin", "10 ")])),
+    "/apache/slow-below/inner/": html_answer(apache_page("/apache/slow-below/inner", [
+        ("two.bin", "20 "), ("wait.bin", "1.0K")])),
 }
-SLOW_FILE = "/apache/slow/wait.bin"
+SLOW_FILES = {"/apache/slow/wait.bin", "/apache/slow-below/inner/wait.bin"}
 SLOW_SECONDS = 60
 
 
@@ -353,8 +358,8 @@ class Handler(socketserver.BaseRequestHandler):
                     self.log_body_sent(path, before, len(head))
             return True
 
-        elif path in FOLDER_TREE or path == SLOW_FILE:
-            if path == SLOW_FILE:
+        elif path in FOLDER_TREE or path in SLOW_FILES:
+            if path in SLOW_FILES:
                 time.sleep(SLOW_SECONDS)
                 return False
             head, body = FOLDER_TREE[path]

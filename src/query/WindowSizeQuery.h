@@ -1,0 +1,11 @@
+#pragma once
+
+#include "query/SizeQueryReport.h"
+
+class SizeQueryView;
+
+// The query a window starts. With the user's AddUpFolders on, an address that names a folder
+// is walked and its total shown, the status line telling how far the walk has come; any
+// other address, and every address with the option off, is the single query, request for
+// request.
+SizeQueryOutcome WindowSizeQuery(SizeQueryView& view);
