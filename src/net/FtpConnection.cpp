@@ -44,6 +44,47 @@ std::size_t OnReply(char* data, std::size_t size, std::size_t count, void* reade
   return bytes;
 }
 
+// A listing, line by line; a line is kept to kMaxLine bytes and skipped beyond.
+struct ListingLines {
+  static constexpr std::size_t kMaxLine = 8192;
+  ListingLines(const std::function<bool(std::string_view)>& onLine, std::size_t maxBytes)
+      : onLine(onLine), maxBytes(maxBytes) {}
+
+  const std::function<bool(std::string_view)>& onLine;
+  const std::size_t maxBytes;
+  std::size_t taken = 0;
+  bool capped = false;
+  bool overlong = false;  // the current line outgrew kMaxLine: skip to its end
+  std::string pending;
+
+  // False ends the transfer: the reader is done, or the listing ran too long.
+  bool Take(std::string_view data) {
+    for (char c : data) {
+      if (++taken > maxBytes) {
+        capped = true;
+        return false;
+      }
+      if (c != '\n') {
+        if (pending.size() < kMaxLine)
+          pending.push_back(c);
+        else
+          overlong = true;
+        continue;
+      }
+      const bool goesOn = overlong || onLine(pending);
+      pending.clear();
+      overlong = false;
+      if (!goesOn) return false;
+    }
+    return true;
+  }
+};
+
+std::size_t OnListing(char* data, std::size_t size, std::size_t count, void* lines) {
+  const std::size_t bytes = size * count;
+  return static_cast<ListingLines*>(lines)->Take({data, bytes}) ? bytes : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<FtpConnection> FtpConnection::Connect(InternetSession& session,
@@ -96,8 +137,29 @@ std::optional<std::uint64_t> FtpConnection::QuerySize(const std::string& path) {
   return ParseSizeReply(reader.sizeReply);
 }
 
+FtpConnection::Listed FtpConnection::List(const std::string& path, std::size_t maxBytes,
+                                          const std::function<bool(std::string_view line)>& onLine) {
+  ListingLines lines(onLine, maxBytes);
+  const std::string command = "LIST " + path;
+  CURL* curl = PrepareCommand();
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnListing);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &lines);
+  Listed listed;
+  listed.result = m_session.Perform();
+  listed.capped = lines.capped;
+  listed.replyCode = ReplySoFar();
+  return listed;
+}
+
+long FtpConnection::ReplySoFar() const {
+  long code = 0;
+  if (m_handle) curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
 CURL* FtpConnection::PrepareCommand() {
-  CURL* curl = m_session.PrepareTransfer();
+  CURL* curl = m_handle = m_session.PrepareTransfer();
   curl_easy_setopt(curl, CURLOPT_URL, m_rootUrl.c_str());
   // An HTTP proxy from the environment can carry FTP only as a tunnel (CONNECT);
   // without a proxy this changes nothing.
@@ -111,5 +173,3 @@ CURL* FtpConnection::PrepareCommand() {
   }
   return curl;
 }
-
-CURLcode FtpConnection::Perform() { return m_session.Perform(); }

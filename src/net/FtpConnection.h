@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,10 +21,19 @@ class FtpConnection {
                                                 const std::string& userName,
                                                 const std::string& password, std::uint16_t port);
 
-  // Prepares the session's handle for a command on this connection.
-  CURL* PrepareCommand();
-  // Runs the prepared command (curl's result).
-  CURLcode Perform();
+  struct Listed {
+    CURLcode result = CURLE_OK;  // curl's: a listing stopped by its reader ends as a write error
+    bool capped = false;         // stopped past its bound of bytes
+    long replyCode = 0;          // the server's last reply (0 when it gave none)
+  };
+  // Runs "LIST <path>" on this connection and hands `onLine` each line of the listing as it
+  // comes, without its line end; `onLine` returns false to stop the listing there. A line
+  // counts only once its line end has come, so bytes cut off by a closed data connection
+  // never make one; a line over 8 KiB is skipped. Past `maxBytes` the listing is read no
+  // further.
+  Listed List(const std::string& path, std::size_t maxBytes, const std::function<bool(std::string_view line)>& onLine);
+  // The server's latest reply on this connection so far, also while a listing is read.
+  long ReplySoFar() const;
   // Asks the server for a file's size on this connection ("TYPE I", then "SIZE path"):
   // the number of a "213 N" reply, else nothing. Throws InternetException only when the
   // connection cannot be used at all (closed, cancelled, past the query's deadline).
@@ -43,7 +54,11 @@ class FtpConnection {
         m_userName(std::move(userName)),
         m_password(std::move(password)) {}
 
+  // Prepares the session's handle for a command on this connection.
+  CURL* PrepareCommand();
+
   InternetSession& m_session;
+  CURL* m_handle = nullptr;  // the session's handle, once a command was prepared on it
   std::string m_rootUrl;
   std::string m_userName;
   std::string m_password;
