@@ -1,12 +1,10 @@
 #pragma once
 
-#include <chrono>
-
 #include "query/FolderWalkView.h"
 
 class ProgressLine;
 
-// A folder's walk on the terminal: the progress line, redrawn a few times a second at most.
+// A folder's walk on the terminal: the progress line, redrawn as often as the walk tells.
 class WalkProgressView : public FolderWalkView {
  public:
   explicit WalkProgressView(ProgressLine& line) : m_line(line) {}
@@ -15,8 +13,5 @@ class WalkProgressView : public FolderWalkView {
   void WalkEnded() override;
 
  private:
-  static constexpr std::chrono::milliseconds kRedrawEvery{100};
-
   ProgressLine& m_line;
-  std::chrono::steady_clock::time_point m_drawn{};
 };

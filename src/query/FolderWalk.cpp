@@ -87,7 +87,7 @@ void FolderWalk::Work(Walker& walker) {
     DoJob(walker, job, isFile);
     lock.lock();
     --m_busy;
-    m_view.WalkProgress(m_tally);
+    TellProgress();
     m_changed.notify_all();
   }
   m_changed.notify_all();
@@ -137,6 +137,13 @@ void FolderWalk::TakeFolder(const Job& job, const std::optional<FolderRead>& rea
     else
       m_files.push_back({entry.address, job.depth});
   }
+}
+
+void FolderWalk::TellProgress() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_progressTold < kProgressEvery) return;
+  m_progressTold = now;
+  m_view.WalkProgress(m_tally);
 }
 
 bool FolderWalk::Claim(const std::string& address) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -36,6 +37,9 @@ class FolderWalk : private TransferCancel::Waiter {
  public:
   static constexpr unsigned kMaxDepth = 64;
   static constexpr std::uint64_t kDefaultMaxFiles = 1'000'000;
+  // The view hears of the walk's progress a few times a second at most: more is a blur
+  // nobody reads, and each telling is a redraw.
+  static constexpr std::chrono::milliseconds kProgressEvery{250};
 
   struct Settings {
     InternetOptions connection;
@@ -80,6 +84,8 @@ class FolderWalk : private TransferCancel::Waiter {
   // Whether a redirect's target is a folder still to read (below the first one, not read
   // yet); it counts as read from now on.
   bool Claim(const std::string& address);
+  // Under m_lock: the view hears how far the walk has come, unless it heard just now.
+  void TellProgress();
   void Wake() override;
 
   const Settings m_settings;
@@ -96,4 +102,5 @@ class FolderWalk : private TransferCancel::Waiter {
   unsigned m_busy = 0;
   bool m_stopped = false;
   FolderTally m_tally;
+  std::chrono::steady_clock::time_point m_progressTold{};
 };
