@@ -369,9 +369,10 @@ TEST_F(QuorvaneSizeList, TheDescriptorLimitCostsNoAnswer) {
     int leastAtOnce, mostAtOnce;  // connections the servers held at once
   };
   const Case cases[] = {
-      // Ten descriptors a query: about a hundred fit below 1 024 (a closing connection and
-      // the next one may overlap in the log).
-      {"soft and hard 1024: fewer at once", "--nofile=1024:1024", 50, 110},
+      // Ten descriptors a query: about a hundred fit below 1 024. The servers count a few
+      // more: curl may open a connection before it closes an idle one beyond its cache, and
+      // a loaded server logs a close only when its thread comes to it (112 seen once).
+      {"soft and hard 1024: fewer at once", "--nofile=1024:1024", 50, 128},
       {"soft 1024, hard 4096: raised, all at once", "--nofile=1024:4096", 200, 256},
   };
   for (const Case& c : cases) {
