@@ -194,10 +194,11 @@ TEST_F(QuorvaneSizeRequestOptions, RetriesAskAgainWhatMayPass) {
     double leastSeconds, mostSeconds;
   };
   const Case cases[] = {
-      {"503 with Retry-After: 1, then a size", {"--retry", "2"}, Busy(1, head503, "a"), "4 242\n", kAnswered, 2, 1, 1.9},
+      // First, while its date is still 1 to 2 s away: the date counts from the table's making.
       {"429 with a date", {"--retry", "1"},
        Busy(1, "HTTP/1.1 429 Slow Down\r\nRetry-After: " + HttpDateIn(2) + "\r\nContent-Length: 0\r\n\r\n", "b"),
        "4 242\n", kAnswered, 2, 0.9, 2.9},
+      {"503 with Retry-After: 1, then a size", {"--retry", "2"}, Busy(1, head503, "a"), "4 242\n", kAnswered, 2, 1, 1.9},
       {"Retry-After of an hour: no wait", {"--retry", "3"},
        Busy(1, "HTTP/1.1 503 Busy\r\nRetry-After: 3600\r\nContent-Length: 0\r\n\r\n", "c"), "", "Ошибка сервера!", 1, 0,
        0.9},
