@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/AsciiLower.h"
 #include "core/ReadDigits.h"
 
 namespace {
@@ -41,9 +42,7 @@ bool IsMonth(std::string_view text) {
   static constexpr std::array<std::string_view, 12> kMonths = {
       "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
   if (text.size() != 3) return false;
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string lower = AsciiLower(text);
   for (auto month : kMonths)
     if (lower == month) return true;
   return false;

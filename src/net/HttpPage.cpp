@@ -2,23 +2,17 @@
 
 #include <curl/curl.h>
 
+#include "core/AsciiLower.h"
 #include "core/TrimBlanks.h"
 #include "net/InternetException.h"
 #include "net/InternetSession.h"
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
-
 bool NamesHtml(const char* contentType) {
   if (!contentType) return false;
   const std::string_view type(contentType);
-  const std::string media = Lower(TrimBlanks(type.substr(0, type.find(';'))));
+  const std::string media = AsciiLower(TrimBlanks(type.substr(0, type.find(';'))));
   return media == "text/html" || media == "application/xhtml+xml";
 }
 
@@ -85,7 +79,7 @@ std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, c
 bool HttpPage::IsHtml() const { return NamesHtml(m_contentType.c_str()); }
 
 std::string HttpPage::Charset() const {
-  const std::string lower = Lower(m_contentType);
+  const std::string lower = AsciiLower(m_contentType);
   const auto at = lower.find("charset=");
   if (at == std::string::npos) return {};
   std::string_view value = std::string_view(m_contentType).substr(at + 8);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/AsciiLower.h"
 #include "core/ReadDigits.h"
 #include "core/TrimBlanks.h"
 
@@ -29,12 +30,6 @@ std::optional<std::string> Part(CURLU* url, CURLUPart part, unsigned flags = 0) 
   std::string value(text);
   curl_free(text);
   return value;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 bool IsElement(const xmlNode* node, const char* name) {
@@ -108,7 +103,7 @@ class FolderBase {
     const auto host = Part(url, CURLUPART_HOST);
     const auto port = Part(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host || !port) return std::nullopt;
-    return Lower(*scheme) + "://" + Lower(*host) + ":" + *port;
+    return AsciiLower(*scheme) + "://" + AsciiLower(*host) + ":" + *port;
   }
 
   // A name, not a way up or across: no "/" (escaped or not), not "." or "..".
