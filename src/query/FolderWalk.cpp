@@ -158,7 +158,7 @@ std::optional<FolderWalk::FolderRead> FolderWalk::ReadFolder(Walker& walker, con
     switch (url->service) {
       case ServiceType::Http:
       case ServiceType::Https: return ReadWebFolder(walker, address, first);
-      case ServiceType::Ftp: return ReadFtpFolder(walker, address, first);
+      case ServiceType::Ftp: return ReadFtpFolder(walker, address, *url, first);
       case ServiceType::Other: break;
     }
   } catch (const InternetException&) {
@@ -191,12 +191,12 @@ std::optional<FolderWalk::FolderRead> FolderWalk::ReadWebFolder(Walker& walker, 
 }
 
 // Symbolic links are not followed, nor counted: what they lead to is counted where it lies.
-std::optional<FolderWalk::FolderRead> FolderWalk::ReadFtpFolder(Walker& walker, const std::string& address, bool first) {
+std::optional<FolderWalk::FolderRead> FolderWalk::ReadFtpFolder(Walker& walker, const std::string& address,
+                                                                const ParsedUrl& url, bool first) {
   if (!EndsWithSlash(address)) return std::nullopt;
-  const auto url = ParsedUrl::Parse(address);
   InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
-  const auto connection = session.GetFtpConnection(url->server, url->userName, url->password, url->port);
-  const auto listing = FtpFolderEntries(*connection).Read(url->objectPath);
+  const auto connection = session.GetFtpConnection(url.server, url.userName, url.password, url.port);
+  const auto listing = FtpFolderEntries(*connection).Read(url.objectPath);
   if (!listing.read) return std::nullopt;
   if (first) {
     std::lock_guard lock(m_lock);

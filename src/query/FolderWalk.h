@@ -21,6 +21,7 @@ class FolderWalkView;
 class LanguageTable;
 class ListQueryView;
 class SharedTransfers;
+struct ParsedUrl;
 
 // Adds up what a folder holds: an FTP folder (LIST of each folder, on the logins the shared
 // transfers keep) or a web server's folder page (an HTML index) and everything below it.
@@ -76,7 +77,9 @@ class FolderWalk : private TransferCancel::Waiter {
   // `first`: the folder the walk began with, before any other thread runs; it sets m_root.
   std::optional<FolderRead> ReadFolder(Walker& walker, const std::string& address, bool first);
   std::optional<FolderRead> ReadWebFolder(Walker& walker, const std::string& address, bool first);
-  std::optional<FolderRead> ReadFtpFolder(Walker& walker, const std::string& address, bool first);
+  // `url` is `address` as ParsedUrl reads it.
+  std::optional<FolderRead> ReadFtpFolder(Walker& walker, const std::string& address, const ParsedUrl& url,
+                                          bool first);
   void Work(Walker& walker);
   void DoJob(Walker& walker, const Job& job, bool isFile);
   // Under m_lock: what one folder held, into the tally and the queues.
