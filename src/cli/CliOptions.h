@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/InternetOptions.h"
+#include "query/FolderWalk.h"
 
 // quorvane-size [options] ADDRESS... | --input FILE
 struct CliOptions {
@@ -18,7 +19,6 @@ struct CliOptions {
   static constexpr unsigned kMaxRetries = 10;
   // The longest --max-time and --connect-timeout: a day.
   static constexpr std::chrono::seconds kLongestTime{24 * 60 * 60};
-  static constexpr unsigned kDefaultMaxFiles = 1'000'000;
   static constexpr unsigned kMostMaxFiles = 4'294'967'295u;
 
   std::optional<std::string> languageFile;
@@ -43,7 +43,7 @@ struct CliOptions {
   std::vector<std::string> headers;
   unsigned retries = 0;
   bool recursive = false;  // folders are walked and added up
-  unsigned maxFiles = kDefaultMaxFiles;
+  unsigned maxFiles = FolderWalk::kDefaultMaxFiles;
 
   // How each address is asked: the defaults, with what the command line changed.
   InternetOptions Connection() const;
