@@ -23,7 +23,7 @@ void CliSizeView::SetSizeText(const std::string& text) {
   if (!text.empty()) WriteSize(OneLine(text));
 }
 
-void CliSizeView::ShowFileSize(std::uint64_t size) {
+void CliSizeView::ShowFileSize(ByteTotal size) {
   if (m_human)
     WriteSize(OneLine(FormatSizeInBothUnits(m_texts.Text(kSizeInBothUnitsId, kSizeInBothUnitsBuiltIn), size,
                                             m_groupDigits)));

@@ -27,7 +27,7 @@ class CliSizeView : public SizeQueryView {
   std::string ReadAddress() override { return m_address; }
   void SetStatusText(const std::string& text) override;
   void SetSizeText(const std::string& text) override;
-  void ShowFileSize(std::uint64_t size) override;
+  void ShowFileSize(ByteTotal size) override;
   void SetQueryButtonsEnabled(bool) override {}
   const LanguageTable& LanguageTexts() const override { return m_texts; }
   InternetOptions ConnectionOptions() const override { return m_connection; }

@@ -23,6 +23,19 @@ Json OrNull(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
+constexpr std::uint64_t kMost64 = ~std::uint64_t{0};
+
+// The library writes numbers of 64 bits at most, and a double would round a folder's
+// total past that: such a size is written as null, then put in as its exact digits. A
+// quote inside a string is always escaped, so the key's own `"size":null` is the only one.
+std::string WithExactSize(std::string line, const std::optional<ByteTotal>& size) {
+  if (!size || *size <= kMost64) return line;
+  static const std::string kNullSize = "\"size\":null";
+  const auto at = line.find(kNullSize);
+  if (at != std::string::npos) line.replace(at, kNullSize.size(), "\"size\":" + ExactDigits(*size));
+  return line;
+}
+
 }  // namespace
 
 const char* OutcomeName(SizeQueryOutcome outcome) {
@@ -56,7 +69,7 @@ std::string JsonLine(const std::string& address, const SizeQueryReport& report) 
   Json line;
   line["address"] = address;
   line["final_address"] = facts.finalAddress.empty() ? Json(nullptr) : Json(facts.finalAddress);
-  line["size"] = OrNull(report.size);
+  line["size"] = report.size && *report.size <= kMost64 ? Json(static_cast<std::uint64_t>(*report.size)) : Json(nullptr);
   line["verdict"] = report.verdict ? Json(report.verdictText) : Json(nullptr);
   line["verdict_id"] = report.verdict ? Json(static_cast<std::uint32_t>(*report.verdict)) : Json(nullptr);
   line["outcome"] = OutcomeName(report.outcome);
@@ -71,5 +84,5 @@ std::string JsonLine(const std::string& address, const SizeQueryReport& report) 
     line["without_size"] = folder->withoutSize;
     line["partial"] = folder->partial;
   }
-  return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return WithExactSize(line.dump(-1, ' ', false, Json::error_handler_t::replace), report.size);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ByteTotal.h"
 #include "query/SizeQueryReport.h"
 
 // The last line of a list with --total: the sizes found added up, exactly (the sum of
@@ -20,11 +21,7 @@ class ListTotal {
   bool AllHaveSizes() const { return m_withoutSize == 0 && !m_folderIncomplete; }
 
  private:
-  __extension__ typedef unsigned __int128 Bytes;
-
-  std::string ExactSum() const;
-
-  Bytes m_bytes = 0;
+  ByteTotal m_bytes = 0;
   std::uint64_t m_withoutSize = 0;
   std::uint64_t m_addresses = 0;
   bool m_folderIncomplete = false;

@@ -24,7 +24,7 @@ void ProgressLine::Show(std::uint64_t asked, std::uint64_t given, std::uint64_t 
   m_drawn = true;
 }
 
-void ProgressLine::ShowWalk(std::uint64_t files, std::uint64_t bytes) {
+void ProgressLine::ShowWalk(std::uint64_t files, ByteTotal bytes) {
   if (!m_on) return;
   const std::string erase = Erase();
   m_text = std::to_string(files) + " files, " + FormatBinaryUnits(bytes) + " so far";

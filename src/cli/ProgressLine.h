@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ByteTotal.h"
+
 // The one updating line on a terminal's standard error that tells how far a list has
 // come: "37/100 asked, 2 without a size". It is drawn only when it is on (standard
 // error is a terminal and not silenced) and the list holds more than one address.
@@ -18,7 +20,7 @@ class ProgressLine {
 
   void Show(std::uint64_t asked, std::uint64_t given, std::uint64_t withoutSize);
   // A folder's walk: "481 files, 5.32 GiB so far".
-  void ShowWalk(std::uint64_t files, std::uint64_t bytes);
+  void ShowWalk(std::uint64_t files, ByteTotal bytes);
   // Takes the line away, so that a line written to a terminal's standard output
   // starts clean; Restore draws it again.
   void Hide();

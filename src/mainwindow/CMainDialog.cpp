@@ -274,7 +274,7 @@ void CMainDialog::SetTextAndUpdate(QWidget* control, const QString& text) {
   control->repaint();
 }
 
-void CMainDialog::ShowFileSize(QWidget* control, std::uint64_t size) {
+void CMainDialog::ShowFileSize(QWidget* control, ByteTotal size) {
   SetTextAndUpdate(control, QString::fromStdString(FormatFileSize(size, m_settings.GroupDigits)));
 }
 
@@ -288,7 +288,7 @@ void CMainDialog::ShowSizeText(const QString& text) {
   SetTextAndUpdate(m_editSize, text);
 }
 
-void CMainDialog::ShowSize(std::uint64_t size) {
+void CMainDialog::ShowSize(ByteTotal size) {
   m_sizeShown = ShownSize{size, m_settings.GroupDigits, std::nullopt};
   ShowSizeTip();
   ShowFileSize(m_editSize, size);
@@ -343,7 +343,7 @@ bool CMainDialog::AskSizeOtherWays() const { return m_settings.AskSizeOtherWays;
 
 bool CMainDialog::AddUpFolders() const { return m_settings.AddUpFolders; }
 
-void CMainDialog::ShowWalkProgress(std::uint64_t files, std::uint64_t bytes) {
+void CMainDialog::ShowWalkProgress(std::uint64_t files, ByteTotal bytes) {
   using namespace SizeQueryMessages;
   ShowStatus(WidgetText(FormatWalkProgress(Text(m_texts.Table(), kAddingUp), files, bytes, m_settings.GroupDigits)));
 }

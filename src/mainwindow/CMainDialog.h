@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/ByteTotal.h"
 #include "localisation/CLocalizedDialog.h"
 
 class CIconButton;
@@ -63,7 +64,7 @@ class CMainDialog : public CLocalizedDialog {
   void ShowStatus(const QString& text);
   void ShowSizeText(const QString& text);
   // A byte count in the size box, grouped as GroupDigits says at this moment.
-  void ShowSize(std::uint64_t size);
+  void ShowSize(ByteTotal size);
   // Disabling goes query button, then paste button; enabling the other way round.
   void EnableQueryButtons(bool enabled);
   // Whether the user has https addresses asked too.
@@ -73,7 +74,7 @@ class CMainDialog : public CLocalizedDialog {
   // Whether a folder's files are added up, rather than the folder given its verdict.
   bool AddUpFolders() const;
   // How far a folder's walk has come, on the status line.
-  void ShowWalkProgress(std::uint64_t files, std::uint64_t bytes);
+  void ShowWalkProgress(std::uint64_t files, ByteTotal bytes);
   // The size shown is a folder's total, added up from these: the size box's tip says so.
   void ShowFolderCounts(std::uint64_t files, std::uint64_t folders);
 
@@ -137,7 +138,7 @@ class CMainDialog : public CLocalizedDialog {
   bool SaveSettings();
   // Sets a control's text and paints it at once.
   void SetTextAndUpdate(QWidget* control, const QString& text);
-  void ShowFileSize(QWidget* control, std::uint64_t size);
+  void ShowFileSize(QWidget* control, ByteTotal size);
   void ShowSizeTip();
 
   ProgramSettings& m_settings;
@@ -163,7 +164,7 @@ class CMainDialog : public CLocalizedDialog {
     std::uint64_t folders;
   };
   struct ShownSize {
-    std::uint64_t bytes;
+    ByteTotal bytes;
     bool groupDigits;
     std::optional<FolderCounts> addedUpFrom;  // when the size is a folder's total
   };

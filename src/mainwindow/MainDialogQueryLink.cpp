@@ -130,7 +130,7 @@ void MainDialogQueryLink::SetSizeText(const std::string& text) {
   OnWindow([&text](CMainDialog& dialog) { dialog.ShowSizeText(WidgetText(text)); });
 }
 
-void MainDialogQueryLink::ShowFileSize(std::uint64_t size) {
+void MainDialogQueryLink::ShowFileSize(ByteTotal size) {
   OnWindow([size](CMainDialog& dialog) { dialog.ShowSize(size); });
 }
 

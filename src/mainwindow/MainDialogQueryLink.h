@@ -43,7 +43,7 @@ class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from
   std::string ReadAddress() override;
   void SetStatusText(const std::string& text) override;
   void SetSizeText(const std::string& text) override;
-  void ShowFileSize(std::uint64_t size) override;
+  void ShowFileSize(ByteTotal size) override;
   void SetQueryButtonsEnabled(bool enabled) override;
   bool AskHttps() override;
   bool AskSizeOtherWays() override;

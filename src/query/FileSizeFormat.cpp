@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-std::string FormatFileSize(std::uint64_t size, bool groupDigits) {
-  if (!groupDigits) return std::to_string(size);
+std::string FormatFileSize(ByteTotal size, bool groupDigits) {
+  if (!groupDigits) return ExactDigits(size);
   std::string text;
   while (size > 999) {
     char group[8];
@@ -15,12 +15,12 @@ std::string FormatFileSize(std::uint64_t size, bool groupDigits) {
     text.insert(0, group);
     size /= 1000;
   }
-  return std::to_string(size) + text;
+  return ExactDigits(size) + text;
 }
 
-std::string FormatBinaryUnits(std::uint64_t size) {
+std::string FormatBinaryUnits(ByteTotal size) {
   static constexpr std::array<const char*, 7> kUnits = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-  if (size < 1024) return std::to_string(size) + " B";
+  if (size < 1024) return ExactDigits(size) + " B";
   std::size_t unit = 0;
   double amount = static_cast<double>(size);
   while (amount >= 1024 && unit + 1 < kUnits.size()) {
@@ -40,11 +40,11 @@ std::string FormatBinaryUnits(std::uint64_t size) {
   return std::string(text) + " " + kUnits[unit];
 }
 
-std::string FormatSizeInBothUnits(const std::string& pattern, std::uint64_t size, bool groupDigits) {
+std::string FormatSizeInBothUnits(const std::string& pattern, ByteTotal size, bool groupDigits) {
   return FillTemplate(pattern, 's', {FormatBinaryUnits(size), FormatFileSize(size, groupDigits)});
 }
 
-std::string FormatWalkProgress(const std::string& pattern, std::uint64_t files, std::uint64_t bytes, bool groupDigits) {
+std::string FormatWalkProgress(const std::string& pattern, std::uint64_t files, ByteTotal bytes, bool groupDigits) {
   return FillTemplate(pattern, 's', {FormatFileSize(files, groupDigits), FormatBinaryUnits(bytes)});
 }
 

@@ -9,6 +9,8 @@
 // A quiet view for the queries of a list's worker or a folder's walk: one address at a
 // time, asked on the calling thread, its transfers on the multi handle they all share.
 // Nothing is narrated; the query's report is the answer.
+class ThreadBudget;
+
 class ListQueryView : public SizeQueryView, private FolderWalkView {
  public:
   // What the user asked for beyond a plain query.
@@ -18,7 +20,10 @@ class ListQueryView : public SizeQueryView, private FolderWalkView {
     InternetOptions connection;
     bool recursive = false;  // folders are walked and added up, on up to `parallel` threads
     std::uint64_t maxFiles = 0;
+    std::uint64_t maxFolders = 0;
     unsigned parallel = 1;
+    // The list's: the threads its walks may start beyond the list's own, between them.
+    ThreadBudget* walkThreads = nullptr;
   };
 
   ListQueryView(const LanguageTable& texts, Choices choices, SharedTransfers& transfers)
@@ -31,7 +36,7 @@ class ListQueryView : public SizeQueryView, private FolderWalkView {
   std::string ReadAddress() override { return m_address; }
   void SetStatusText(const std::string&) override {}
   void SetSizeText(const std::string&) override {}
-  void ShowFileSize(std::uint64_t) override {}
+  void ShowFileSize(ByteTotal) override {}
   void SetQueryButtonsEnabled(bool) override {}
   const LanguageTable& LanguageTexts() const override { return m_texts; }
   InternetOptions ConnectionOptions() const override { return m_choices.connection; }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ByteTotal.h"
 #include "net/AnswerFacts.h"
 #include "query/FolderTally.h"
 #include "query/SizeQueryMessages.h"
@@ -23,7 +24,7 @@ struct SizeQueryReport {
   SizeQueryOutcome outcome = SizeQueryOutcome::Refused;
   std::optional<SizeQueryMessages::Id> verdict;  // the last message shown; none when nothing was asked
   std::string verdictText;                       // that message as shown, numbers filled in
-  std::optional<std::uint64_t> size;             // the size shown, if one was
+  std::optional<ByteTotal> size;                 // the size shown, if one was (a folder's total may pass 64 bits)
   AnswerFacts facts;
   std::optional<FolderTally> folder;             // what a folder's walk found (the size is its total)
 };

@@ -26,7 +26,7 @@ class SizeQueryView {
   virtual void SetStatusText(const std::string& text) = 0;
   virtual void SetSizeText(const std::string& text) = 0;
   // Shows a byte count in the size box, grouped as the user's setting says.
-  virtual void ShowFileSize(std::uint64_t size) = 0;
+  virtual void ShowFileSize(ByteTotal size) = 0;
   // Disabling goes query button, then paste button; enabling the other way round.
   virtual void SetQueryButtonsEnabled(bool enabled) = 0;
   virtual const LanguageTable& LanguageTexts() const = 0;

@@ -51,7 +51,7 @@ class RecordingView : public SizeQueryView {
     if (m_cancelOnStatus && text == *m_cancelOnStatus) CancelQuery();
   }
   void SetSizeText(const std::string& text) override { Record("size:" + text); }
-  void ShowFileSize(std::uint64_t size) override { Record("size:" + FormatFileSize(size, true)); }
+  void ShowFileSize(ByteTotal size) override { Record("size:" + FormatFileSize(size, true)); }
   void SetQueryButtonsEnabled(bool enabled) override { Record(enabled ? "buttons:on" : "buttons:off"); }
   const LanguageTable& LanguageTexts() const override { return m_texts; }
   InternetOptions ConnectionOptions() const override { return m_options; }

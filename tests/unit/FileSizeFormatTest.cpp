@@ -28,6 +28,11 @@ TEST(FileSizeFormat, GroupsByThreeDigitsOrNot) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatFileSize(c.size, c.group), c.text) << c.size << " group=" << c.group;
+  // A folder's total past 64 bits, to its last digit.
+  const ByteTotal pastSixtyFourBits = ByteTotal{18446744073709551615ull} * 2 + 2;
+  EXPECT_EQ(FormatFileSize(pastSixtyFourBits, true), "36 893 488 147 419 103 232");
+  EXPECT_EQ(FormatFileSize(pastSixtyFourBits, false), "36893488147419103232");
+  EXPECT_EQ(FormatBinaryUnits(pastSixtyFourBits), "32.0 EiB");
 }
 
 TEST(FileSizeFormat, BinaryUnitsKeepThreeSignificantDigits) {

@@ -100,7 +100,7 @@ TEST(ListTotal, AddsUpExactlyBeyondSixtyFourBits) {
   total.Add(Unsized("x"));
   EXPECT_FALSE(total.AllHaveSizes());
   EXPECT_EQ(total.TsvLine(false), "36893488147419103232\t1\ttotal");  // 2^65
-  EXPECT_EQ(total.TsvLine(true), "16.0 EiB\t1\ttotal");
+  EXPECT_EQ(total.TsvLine(true), "32.0 EiB\t1\ttotal");
   // As JSON too, to the last digit: no float rounded to 3.6893488147419103e+19.
   EXPECT_EQ(total.JsonLine(), "{\"total\":36893488147419103232,\"without_size\":1,\"addresses\":4}");
   EXPECT_TRUE(nlohmann::json::accept(total.JsonLine()));
