@@ -22,6 +22,8 @@ FtpFolderEntries::Listing FtpFolderEntries::Read(const std::string& folderPath) 
   Listing listing;
   listing.replyCode = listed.replyCode;
   listing.read = listed.result == CURLE_OK && !listed.capped;
+  listing.tooLarge = listed.capped;
+  listing.timedOut = listed.result == CURLE_OPERATION_TIMEDOUT;
   if (listing.read) listing.entries = std::move(entries);
   return listing;
 }

@@ -17,6 +17,8 @@ class FtpFolderEntries {
 
   struct Listing {
     bool read = false;  // the server answered the listing, complete and within the bound
+    bool tooLarge = false;  // it was not read on past kMaxListingBytes
+    bool timedOut = false;  // it did not come whole within the query's time
     long replyCode = 0;
     // Every entry but "." and "..", and names a path cannot carry ("/", line ends).
     std::vector<FtpListEntry> entries;

@@ -59,9 +59,16 @@ std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, c
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
   const CURLcode result = session.Perform();
-  if (reader.tooLarge) throw InternetException(CURLE_FILESIZE_EXCEEDED, "the page is too large");
-  if (result != CURLE_OK && !reader.unwanted) throw InternetException(result, curl_easy_strerror(result));
+  // A head that said "a page follows" makes a failure after it the page's: one too large or
+  // too slow to read is a folder that could not be read, not a server that did not answer.
+  const bool pageAnswered = reader.looked ? !reader.unwanted : Wanted(curl);
+  if (result != CURLE_OK && !reader.unwanted && !pageAnswered)
+    throw InternetException(result, curl_easy_strerror(result));
   std::unique_ptr<HttpPage> page(new HttpPage);
+  if (reader.tooLarge)
+    page->m_cut = CURLE_FILESIZE_EXCEEDED;
+  else if (result != CURLE_OK && pageAnswered)
+    page->m_cut = result;
   long code = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
   if (code > 0) page->m_statusCode = static_cast<std::uint32_t>(code);
@@ -72,7 +79,7 @@ std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, c
     page->m_redirectTarget = text;
   text = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &text) == CURLE_OK && text) page->m_contentType = text;
-  page->m_body = std::move(reader.body);
+  if (page->m_cut == CURLE_OK) page->m_body = std::move(reader.body);
   return page;
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-using CURL = void;
+#include <curl/curl.h>
 class InternetSession;
 
 // A web page read whole, up to a bound: what a folder's index page says.
@@ -17,8 +17,8 @@ class HttpPage {
 
   // Runs the prepared GET on `curl` (the session's handle) to the end of the body; the
   // body of an answer that is no successful HTML page is not read (Body() is empty).
-  // Throws InternetException when no complete answer arrives, or the body outgrows
-  // kMaxPageBytes.
+  // A successful HTML answer whose body did not come whole is a page cut short (Cut()).
+  // Throws InternetException when no answer's head arrives at all.
   static std::unique_ptr<HttpPage> Read(InternetSession& session, CURL* curl, const std::string& address);
 
   std::optional<std::uint32_t> StatusCode() const { return m_statusCode; }
@@ -32,6 +32,10 @@ class HttpPage {
   // The Content-Type's charset parameter, empty when it names none.
   std::string Charset() const;
   const std::string& Body() const { return m_body; }
+  // Why the body of a successful HTML answer did not come whole: CURLE_FILESIZE_EXCEEDED
+  // past kMaxPageBytes, CURLE_OPERATION_TIMEDOUT past the deadline, or what else broke it;
+  // CURLE_OK for a page read whole. A page cut short has no body.
+  CURLcode Cut() const { return m_cut; }
 
  private:
   HttpPage() = default;
@@ -41,4 +45,5 @@ class HttpPage {
   std::optional<std::string> m_redirectTarget;
   std::string m_contentType;
   std::string m_body;
+  CURLcode m_cut = CURLE_OK;
 };

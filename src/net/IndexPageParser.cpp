@@ -193,8 +193,18 @@ bool IndexPageParser::LooksLikeSize(std::string_view text) {
   return unit.empty() || unit == "B" || unit == "iB" || unit == "b";
 }
 
+bool IndexPageParser::IsIndexTitle(std::string_view title) {
+  title = TrimBlanks(title);
+  return title.starts_with("Index of /") || title.starts_with("Directory listing for /");
+}
+
 std::vector<IndexEntry> IndexPageParser::Parse(std::string_view page, const std::string& folderAddress,
                                                const std::string& charset) {
+  return Read(page, folderAddress, charset).entries;
+}
+
+IndexPageParser::Page IndexPageParser::Read(std::string_view page, const std::string& folderAddress,
+                                            const std::string& charset) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { xmlInitParser(); });
   const FolderBase base(folderAddress);
@@ -204,9 +214,18 @@ std::vector<IndexEntry> IndexPageParser::Parse(std::string_view page, const std:
       page.data(), static_cast<int>(page.size()), nullptr, charset.empty() ? nullptr : charset.c_str(), kOptions));
   if (!document) return {};
   const xmlNode* top = xmlDocGetRootElement(document.get());
-  std::vector<IndexEntry> entries;
+  Page read;
+  std::vector<IndexEntry>& entries = read.entries;
   std::map<std::string, std::size_t> seen;
+  // The first title and the first heading are looked at, no more: a page of nested
+  // headings costs no more than one.
+  bool titleSeen = false, headingSeen = false;
   for (const xmlNode* node = top; node; node = NextNode(node, top)) {
+    bool& seenOne = IsElement(node, "title") ? titleSeen : headingSeen;
+    if (!seenOne && (IsElement(node, "title") || IsElement(node, "h1"))) {
+      seenOne = true;
+      read.isIndex = read.isIndex || IsIndexTitle(TextOf(node));
+    }
     if (!IsElement(node, "a")) continue;
     xmlChar* href = xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"));
     auto entry = href ? base.Resolve(reinterpret_cast<const char*>(href)) : std::nullopt;
@@ -219,5 +238,5 @@ std::vector<IndexEntry> IndexPageParser::Parse(std::string_view page, const std:
     else if (!entries[known->second].size)
       entries[known->second].size = entry->size;
   }
-  return entries;
+  return read;
 }

@@ -29,9 +29,19 @@ struct IndexEntry {
 // ("2.9M", "1.2K"), a "-" or none at all leaves the size unknown.
 class IndexPageParser {
  public:
+  struct Page {
+    // Its title or first heading is a folder index's, as the servers above write it ("Index
+    // of /pub/", "Directory listing for /pub/"); any other page is no folder to walk.
+    bool isIndex = false;
+    std::vector<IndexEntry> entries;
+  };
   // `charset` is the one the answer's Content-Type named (empty: as the page says).
+  static Page Read(std::string_view page, const std::string& folderAddress, const std::string& charset = {});
+  // The entries alone, whatever the page is.
   static std::vector<IndexEntry> Parse(std::string_view page, const std::string& folderAddress,
                                        const std::string& charset = {});
+  // Whether a page's title or heading is a folder index's.
+  static bool IsIndexTitle(std::string_view title);
   // Whether a text reads as a size as folder pages write them: "12345", "2.9M", "12 KiB",
   // "-"; and the exact number when it is plain digits.
   static bool LooksLikeSize(std::string_view text);

@@ -150,3 +150,27 @@ TEST(IndexPageParser, TellsSizesFromOtherColumns) {
   };
   for (const auto& [text, isSize] : cases) EXPECT_EQ(IndexPageParser::LooksLikeSize(text), isSize) << text;
 }
+
+// Only a page that a server wrote as a folder's index is walked: its title or first heading
+// says so. A site's home page links to pages below it too, and would be crawled as a tree.
+TEST(IndexPageParser, TellsAFolderIndexFromAnyOtherPage) {
+  const struct {
+    const char* what;
+    std::string page;
+    bool isIndex;
+  } cases[] = {
+      {"nginx", "<html><head><title>Index of /pub/</title></head><body><h1>Index of /pub/</h1></body></html>", true},
+      {"Apache, a heading and no title", "<html><body><h1>Index of /pub</h1><table></table></body></html>", true},
+      {"Python's http.server", "<html><head><title>Directory listing for /pub/</title></head></html>", true},
+      {"a title of its own over an index's heading", "<title>Files</title><h1>Index of /pub/</h1>", true},
+      {"blanks around the title", "<title>\n  Index of /pub/ </title>", true},
+      {"a home page", "<html><head><title>Welcome</title></head><body><a href=\"a/\">a</a></body></html>", false},
+      {"an index only further down", "<title>News</title><h1>News</h1><h1>Index of /pub/</h1>", false},
+      {"words alike but no path", "<title>Index of everything we sell</title>", false},
+      {"no title, no heading", "<a href=\"a/\">a</a>", false},
+  };
+  for (const auto& c : cases) {
+    const auto page = IndexPageParser::Read(c.page, kFolder);
+    EXPECT_EQ(page.isIndex, c.isIndex) << c.what;
+  }
+}
