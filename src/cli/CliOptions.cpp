@@ -35,6 +35,7 @@ enum OptionId : int {
   kNoProxy,
   kRetry,
   kMaxFiles,
+  kMaxFolders,
 };
 
 constexpr option kOptions[] = {
@@ -60,6 +61,7 @@ constexpr option kOptions[] = {
     {"header", required_argument, nullptr, kHeader},
     {"recursive", no_argument, nullptr, kRecursive},
     {"max-files", required_argument, nullptr, kMaxFiles},
+    {"max-folders", required_argument, nullptr, kMaxFolders},
     {nullptr, 0, nullptr, 0},
 };
 // The table without its end mark, for the complaints' names.
@@ -187,10 +189,11 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
         break;
       }
       case kRecursive: options.recursive = true; break;
-      case kMaxFiles: {
-        const auto maxFiles = ParseCount("max-files", optarg, kMostMaxFiles, complaints);
-        if (!maxFiles) return std::nullopt;
-        options.maxFiles = *maxFiles;
+      case kMaxFiles:
+      case kMaxFolders: {
+        const auto bound = ParseCount(id == kMaxFiles ? "max-files" : "max-folders", optarg, kMostMaxFiles, complaints);
+        if (!bound) return std::nullopt;
+        (id == kMaxFiles ? options.maxFiles : options.maxFolders) = *bound;
         break;
       }
       case kProxy:

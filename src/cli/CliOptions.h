@@ -44,6 +44,7 @@ struct CliOptions {
   unsigned retries = 0;
   bool recursive = false;  // folders are walked and added up
   unsigned maxFiles = FolderWalk::kDefaultMaxFiles;
+  unsigned maxFolders = FolderWalk::kDefaultMaxFolders;
 
   // How each address is asked: the defaults, with what the command line changed.
   InternetOptions Connection() const;
@@ -81,16 +82,21 @@ struct CliOptions {
       "                   plain success with a length; transfers to an HTTP/2 server share\n"
       "                   one connection; an FTP login serves the server's next file\n"
       "  -r, --recursive  add folders up: an FTP folder, or an http(s) address ending in \"/\"\n"
-      "                   whose answer is an HTML index page (nginx, Apache, lighttpd,\n"
-      "                   Python's http.server), is walked with everything below it and\n"
+      "                   whose answer is a folder's index page (nginx, Apache, lighttpd,\n"
+      "                   Python's http.server; another page is not walked), is walked\n"
+      "                   with everything below it and\n"
       "                   its total printed as a size; folders are read side by side\n"
       "                   (--parallel, --parallel-host), each once, at most 64 levels\n"
       "                   deep; symbolic links on FTP are not followed; a size the page\n"
       "                   rounds (\"2.9M\") or leaves out is asked of the file itself;\n"
-      "                   --max-time holds for each page, listing and file; a file's\n"
-      "                   address is asked as without it\n"
+      "                   --max-time holds for each page, listing and file, not for the\n"
+      "                   walk as a whole; a file's address is asked as without it; a\n"
+      "                   folder whose page or listing is too large (8 MiB) or too slow\n"
+      "                   is told so, with no size\n"
       "  --max-files N    with -r, stop a walk after N files (default 1000000): its total\n"
       "                   is then partial, and the verdict says so\n"
+      "  --max-folders N  with -r, stop a walk after N folders (default 100000), counting\n"
+      "                   those waiting to be read: its total is then partial\n"
       "  --json           one JSON object a line instead (also for one address): address,\n"
       "                   final_address, size, verdict, verdict_id, outcome (size, no-size,\n"
       "                   folder, bad-address, not-asked), status (HTTP status or FTP\n"

@@ -8,12 +8,22 @@
 #include "cli/StandardOutput.h"
 #include "query/SizeQueryMessages.h"
 
+namespace {
+
+ListQueryView::Choices WithWalkThreads(ListQueryView::Choices choices, ThreadBudget& threads) {
+  choices.walkThreads = &threads;
+  return choices;
+}
+
+}  // namespace
+
 SizeQueryBatch::SizeQueryBatch(unsigned parallel, unsigned perHost, Format format, const LanguageTable& texts,
                                ListQueryView::Choices choices, ProgressLine& progress)
     : m_parallel(parallel),
       m_format(format),
       m_texts(texts),
-      m_choices(choices),
+      m_walkThreads(parallel),
+      m_choices(WithWalkThreads(choices, m_walkThreads)),
       m_progress(progress),
       m_transfers(parallel, perHost),
       m_views(std::make_unique<std::unique_ptr<ListQueryView>[]>(parallel)) {}

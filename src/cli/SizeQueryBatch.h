@@ -14,6 +14,7 @@
 #include "query/ListQueryView.h"
 #include "cli/ListTotal.h"
 #include "net/SharedTransfers.h"
+#include "query/ThreadBudget.h"
 
 class LanguageTable;
 class ProgressLine;
@@ -78,6 +79,8 @@ class SizeQueryBatch {
   const unsigned m_parallel;
   const Format m_format;
   const LanguageTable& m_texts;
+  // Folder walks (-r) run on the list's workers and share `parallel` threads more between them.
+  ThreadBudget m_walkThreads;
   const ListQueryView::Choices m_choices;
   ProgressLine& m_progress;
   SharedTransfers m_transfers;

@@ -16,6 +16,7 @@
 #include "cli/DescriptorBudget.h"
 #include "cli/ListLineFormat.h"
 #include "cli/NotAskedLine.h"
+#include "cli/OutputWatch.h"
 #include "cli/ProgressLine.h"
 #include "cli/SizeQueryBatch.h"
 #include "cli/StandardOutput.h"
@@ -57,7 +58,12 @@ SizeQueryOutcome AskAddingUpFolders(const CliOptions& options, const LanguageTab
   WalkProgressView progress(line);
   const unsigned parallel = DescriptorBudget::Raise(options.parallel);
   SharedTransfers transfers(parallel, options.parallelHost);
-  FolderWalk walk({options.Connection(), options.askHttps, options.askSizeOtherWays, options.maxFiles, parallel},
+  FolderWalk walk({.connection = options.Connection(),
+                   .askHttps = options.askHttps,
+                   .askSizeOtherWays = options.askSizeOtherWays,
+                   .maxFiles = options.maxFiles,
+                   .maxFolders = options.maxFolders,
+                   .parallel = parallel},
                   transfers, texts, progress);
   return QueryAddingUpFolders(view, walk);
 }
@@ -69,6 +75,9 @@ int AskOne(const CliOptions& options, const LanguageTable& texts) {
     view->CancelQuery();
     EndBySignal(signal);
   });
+  // A walk writes nothing until its end: a reader that goes away meanwhile ends it.
+  std::optional<OutputWatch> readerGone;
+  if (options.recursive) readerGone.emplace([view] { view->CancelQuery(); });
   const SizeQueryOutcome outcome = options.recursive ? AskAddingUpFolders(options, texts, *view) : QuerySizeThread(*view);
   if (outcome == SizeQueryOutcome::OtherService && !options.quiet) std::cerr << NotAskedLine(options.addresses.front());
   if (options.json && view->Report()) StandardOutput::Write(JsonLine(options.addresses.front(), *view->Report()) + '\n');
@@ -79,13 +88,21 @@ int AskList(const CliOptions& options, const LanguageTable& texts) {
   ProgressLine progress(!options.quiet && isatty(STDERR_FILENO), ProgressLine::TerminalTakesEscapes(std::getenv("TERM")));
   SizeQueryBatch batch(DescriptorBudget::Raise(options.parallel), options.parallelHost,
                        {options.json, options.human, options.total, !options.quiet}, texts,
-                       {options.askHttps, options.askSizeOtherWays, options.Connection(), options.recursive,
-                        options.maxFiles, options.parallel},
+                       {.askHttps = options.askHttps,
+                        .askSizeOtherWays = options.askSizeOtherWays,
+                        .connection = options.Connection(),
+                        .recursive = options.recursive,
+                        .maxFiles = options.maxFiles,
+                        .maxFolders = options.maxFolders,
+                        .parallel = options.parallel},
                        progress);
   const StopSignals::Handling stop([&batch](int signal) {
     batch.Interrupt();
     EndBySignal(signal);
   });
+  // A list's lines show that its reader went away; a walk's line comes only at its end.
+  std::optional<OutputWatch> readerGone;
+  if (options.recursive) readerGone.emplace([&batch] { batch.Interrupt(); });
   int input = -1;
   if (options.inputFile && (input = AddressLines::Open(*options.inputFile)) < 0) {
     if (!options.quiet) std::cerr << "quorvane-size: " << *options.inputFile << ": " << std::strerror(errno) << "\n";

@@ -17,7 +17,7 @@ class FolderQuery {
   SizeQueryOutcome Run() {
     const std::string address = CompleteQueryAddress(m_view.ReadAddress());
     const auto url = ParsedUrl::Parse(address);
-    if (url && IsWebFolder(*url)) {
+    if (url && IsFolderAddress(*url)) {
       if (const auto outcome = Walk(address, true)) return *outcome;
       return QuerySizeThread(m_view);
     }
@@ -27,9 +27,12 @@ class FolderQuery {
   }
 
  private:
-  bool IsWebFolder(const ParsedUrl& url) {
+  // An address ending in "/" is walked at once; one that cannot be, asked as a file. So a
+  // folder whose listing is too large or too slow is told so, rather than what the first
+  // lines of it, or none, would make a file's query say.
+  bool IsFolderAddress(const ParsedUrl& url) {
     const bool web = url.service == ServiceType::Http || (url.service == ServiceType::Https && m_view.AskHttps());
-    return web && !url.objectPath.empty() && url.objectPath.back() == '/';
+    return (web || url.service == ServiceType::Ftp) && !url.objectPath.empty() && url.objectPath.back() == '/';
   }
 
   // Nothing when the address was no folder after all (or another query runs).
@@ -56,8 +59,9 @@ class FolderQuery {
     const auto [message, number] = Verdict(*tally);
     report.verdict = message;
     report.verdictText = Show(message, number);
-    // A cancelled walk ends as a cancelled query does: with no size at all.
-    if (!tally->cancelled) {
+    // A cancelled walk ends as a cancelled query does, and a folder that could not be read
+    // as a file that was not found: with no size at all, never the page's own length.
+    if (!tally->cancelled && tally->firstUnread == FolderUnread::None) {
       report.size = tally->bytes;
       m_view.ShowFileSize(tally->bytes);
     }
@@ -67,6 +71,15 @@ class FolderQuery {
 
   static std::pair<Id, std::uint64_t> Verdict(const FolderTally& tally) {
     if (tally.cancelled) return {kConnectionFailed, 0};
+    switch (tally.firstUnread) {
+      case FolderUnread::None: break;
+      case FolderUnread::TooLarge: return {kFolderTooLarge, 0};
+      case FolderUnread::TooSlow: return {kFolderTooSlow, 0};
+      case FolderUnread::NotAnIndex: return {kNotAFolderIndex, 0};
+      case FolderUnread::Missing: return {kNotFound, 0};
+      case FolderUnread::Failed: return {kConnectionFailed, 0};
+    }
+    if (tally.partial && tally.folderBound > 0) return {kFolderTotalFolderBound, tally.folderBound};
     if (tally.partial) return {kFolderTotalPartial, tally.files};
     if (tally.withoutSize > 0) return {kFolderTotalWithout, tally.withoutSize};
     return {kFolderTotal, tally.files};

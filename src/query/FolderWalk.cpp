@@ -13,6 +13,7 @@
 #include "query/FolderWalkView.h"
 #include "query/ListQueryView.h"
 #include "query/SizeQueryReport.h"
+#include "query/ThreadBudget.h"
 
 namespace {
 
@@ -26,6 +27,12 @@ std::optional<std::string> EscapedName(const std::string& name) {
   std::string text(escaped);
   curl_free(escaped);
   return text;
+}
+
+FolderUnread WhyCut(CURLcode cut) {
+  if (cut == CURLE_FILESIZE_EXCEEDED) return FolderUnread::TooLarge;
+  if (cut == CURLE_OPERATION_TIMEDOUT) return FolderUnread::TooSlow;
+  return FolderUnread::Failed;
 }
 
 }  // namespace
@@ -42,20 +49,34 @@ FolderWalk::~FolderWalk() = default;
 std::optional<FolderTally> FolderWalk::Walk(const std::string& address, TransferCancel& cancel,
                                             const std::function<void()>& folderFound) {
   cancel.Attach(this);
-  const auto first = ReadFolder(*m_walkers.front(), address, true);
-  if (!first) {
+  const FolderRead first = ReadFolder(*m_walkers.front(), address, true);
+  const bool noFolder = first.kind != FolderRead::Kind::Entries && first.kind != FolderRead::Kind::Unread;
+  if (noFolder || first.why == FolderUnread::Failed) {
     cancel.Detach(this);
     return std::nullopt;
+  }
+  if (first.kind == FolderRead::Kind::Unread) {
+    cancel.Detach(this);
+    std::lock_guard lock(m_lock);
+    m_tally.firstUnread = first.why;
+    return m_tally;
   }
   if (folderFound) folderFound();
   {
     std::lock_guard lock(m_lock);
     m_read.insert(address);
+    m_foldersQueued = 1;
     TakeFolder({address, 0}, first);
   }
+  // The calling thread walks too; more threads as the settings (and a list's budget) allow.
   std::vector<std::thread> threads;
-  for (auto& walker : m_walkers) threads.emplace_back([this, &walker] { Work(*walker); });
+  for (std::size_t i = 1; i < m_walkers.size(); ++i) {
+    if (m_settings.sharedThreads && !m_settings.sharedThreads->TryTake()) break;
+    threads.emplace_back([this, &walker = *m_walkers[i]] { Work(walker); });
+  }
+  Work(*m_walkers.front());
   for (auto& thread : threads) thread.join();
+  if (m_settings.sharedThreads) m_settings.sharedThreads->GiveBack(static_cast<unsigned>(threads.size()));
   cancel.Detach(this);
   m_view.WalkEnded();
   std::lock_guard lock(m_lock);
@@ -95,7 +116,7 @@ void FolderWalk::Work(Walker& walker) {
 
 void FolderWalk::DoJob(Walker& walker, const Job& job, bool isFile) {
   if (!isFile) {
-    const auto read = ReadFolder(walker, job.address, false);
+    const FolderRead read = ReadFolder(walker, job.address, false);
     std::lock_guard lock(m_lock);
     if (!m_stopped) TakeFolder(job, read);
     return;
@@ -108,35 +129,56 @@ void FolderWalk::DoJob(Walker& walker, const Job& job, bool isFile) {
     ++m_tally.withoutSize;
 }
 
-void FolderWalk::TakeFolder(const Job& job, const std::optional<FolderRead>& read) {
-  if (!read) {
-    ++m_tally.withoutSize;
-    return;
+void FolderWalk::TakeFolder(const Job& job, const FolderRead& read) {
+  switch (read.kind) {
+    case FolderRead::Kind::LedAway: return;
+    case FolderRead::Kind::NoFolder:
+    case FolderRead::Kind::Unread: ++m_tally.withoutSize; return;
+    case FolderRead::Kind::File:
+      if (CountFile()) m_files.push_back({read.fileAddress, job.depth});
+      return;
+    case FolderRead::Kind::Entries: break;
   }
-  if (read->ledAway) return;
   ++m_tally.folders;
-  for (const IndexEntry& entry : read->entries) {
+  for (const IndexEntry& entry : read.entries) {
+    if (m_stopped) return;
     if (entry.isFolder) {
-      if (!m_read.insert(entry.address).second) continue;
-      if (job.depth + 1 > kMaxDepth)
+      if (m_read.contains(entry.address)) continue;
+      if (job.depth + 1 > kMaxDepth) {
+        m_read.insert(entry.address);
         ++m_tally.withoutSize;
-      else
+      } else if (m_foldersQueued >= m_settings.maxFolders) {
+        StopAtBound(true);
+      } else {
+        m_read.insert(entry.address);
+        ++m_foldersQueued;
         m_folders.push_back({entry.address, job.depth + 1});
+      }
       continue;
     }
-    if (m_tally.files >= m_settings.maxFiles) {
-      m_tally.partial = true;
-      m_stopped = true;
-      m_folders.clear();
-      m_files.clear();
-      return;
-    }
-    ++m_tally.files;
+    if (!CountFile()) return;
     if (entry.size)
       m_tally.bytes += *entry.size;
     else
       m_files.push_back({entry.address, job.depth});
   }
+}
+
+bool FolderWalk::CountFile() {
+  if (m_tally.files >= m_settings.maxFiles) {
+    StopAtBound(false);
+    return false;
+  }
+  ++m_tally.files;
+  return true;
+}
+
+void FolderWalk::StopAtBound(bool ofFolders) {
+  m_tally.partial = true;
+  if (ofFolders) m_tally.folderBound = m_settings.maxFolders;
+  m_stopped = true;
+  m_folders.clear();
+  m_files.clear();
 }
 
 void FolderWalk::TellProgress() {
@@ -151,9 +193,9 @@ bool FolderWalk::Claim(const std::string& address) {
   return address.starts_with(m_root) && m_read.insert(address).second;
 }
 
-std::optional<FolderWalk::FolderRead> FolderWalk::ReadFolder(Walker& walker, const std::string& address, bool first) {
+FolderWalk::FolderRead FolderWalk::ReadFolder(Walker& walker, const std::string& address, bool first) {
   const auto url = ParsedUrl::Parse(address);
-  if (!url) return std::nullopt;
+  if (!url) return {};
   try {
     switch (url->service) {
       case ServiceType::Http:
@@ -163,46 +205,59 @@ std::optional<FolderWalk::FolderRead> FolderWalk::ReadFolder(Walker& walker, con
     }
   } catch (const InternetException&) {
   }
-  return std::nullopt;
+  return {};
 }
 
-// A folder page is a successful HTML answer; anything else is no folder read. Redirects
-// are followed here, each only to a folder below the first one that no one has read yet,
-// so a loop of redirects or a redirect back up costs one request and reads nothing twice.
-// The first folder is where its own redirects lead: everything else lies below that.
-std::optional<FolderWalk::FolderRead> FolderWalk::ReadWebFolder(Walker& walker, const std::string& address, bool first) {
+// A folder page is a successful HTML answer that a server wrote as a folder's index; a page
+// of another kind is a folder that cannot be read, and an answer that is no page is no
+// folder (or, below the first folder, a file that a folder's link led to). Redirects are
+// followed here, each only to a folder below the first one that no one has read yet, so a
+// loop of redirects or a redirect back up costs one request and reads nothing twice. The
+// first folder is where its own redirects lead: everything else lies below that.
+FolderWalk::FolderRead FolderWalk::ReadWebFolder(Walker& walker, const std::string& address, bool first) {
   InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
   auto page = session.ReadPage(address);
   for (long redirects = 0; const auto& target = page->RedirectTarget(); ++redirects) {
-    if (redirects >= m_settings.connection.maxRedirects) return std::nullopt;
-    if (!first && !Claim(*target)) return FolderRead{{}, true};
+    if (redirects >= m_settings.connection.maxRedirects) return {};
+    if (!first && !Claim(*target)) return Of(FolderRead::Kind::LedAway);
     page = session.ReadPage(std::string(*target));
   }
   const auto code = page->StatusCode().value_or(0);
-  if (code < 200 || code > 299 || !page->IsHtml()) return std::nullopt;
+  if (code < 200 || code > 299) return {};
+  if (!page->IsHtml()) {
+    if (first) return {};
+    FolderRead file = Of(FolderRead::Kind::File);
+    file.fileAddress = page->FinalAddress();
+    return file;
+  }
+  if (page->Cut() != CURLE_OK) return Unread(WhyCut(page->Cut()));
+  auto index = IndexPageParser::Read(page->Body(), page->FinalAddress(), page->Charset());
+  if (!index.isIndex) return Unread(FolderUnread::NotAnIndex);
   if (first) {
     std::lock_guard lock(m_lock);
     m_root = page->FinalAddress();
     m_read.insert(m_root);
   }
-  FolderRead read;
-  read.entries = IndexPageParser::Parse(page->Body(), page->FinalAddress(), page->Charset());
+  FolderRead read = Of(FolderRead::Kind::Entries);
+  read.entries = std::move(index.entries);
   return read;
 }
 
 // Symbolic links are not followed, nor counted: what they lead to is counted where it lies.
-std::optional<FolderWalk::FolderRead> FolderWalk::ReadFtpFolder(Walker& walker, const std::string& address,
-                                                                const ParsedUrl& url, bool first) {
-  if (!EndsWithSlash(address)) return std::nullopt;
+FolderWalk::FolderRead FolderWalk::ReadFtpFolder(Walker& walker, const std::string& address, const ParsedUrl& url,
+                                                 bool first) {
+  if (!EndsWithSlash(address)) return {};
   InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
   const auto connection = session.GetFtpConnection(url.server, url.userName, url.password, url.port);
   const auto listing = FtpFolderEntries(*connection).Read(url.objectPath);
-  if (!listing.read) return std::nullopt;
+  if (listing.tooLarge) return Unread(FolderUnread::TooLarge);
+  if (listing.timedOut) return Unread(FolderUnread::TooSlow);
+  if (!listing.read) return Unread(FolderUnread::Failed);
   if (first) {
     std::lock_guard lock(m_lock);
     m_root = address;
   }
-  FolderRead read;
+  FolderRead read = Of(FolderRead::Kind::Entries);
   for (const FtpListEntry& entry : listing.entries) {
     if (entry.isLink) continue;
     const auto name = EscapedName(entry.name);

@@ -21,6 +21,7 @@ class FolderWalkView;
 class LanguageTable;
 class ListQueryView;
 class SharedTransfers;
+class ThreadBudget;
 struct ParsedUrl;
 
 // Adds up what a folder holds: an FTP folder (LIST of each folder, on the logins the shared
@@ -31,13 +32,19 @@ struct ParsedUrl;
 // address (HEAD on a kept connection, the single query's GET where HEAD cannot be
 // trusted). Bounds: each folder is read once, by the address that finally answered, and
 // only when that lies below the first folder (no loops through links or redirects); at
-// most kMaxDepth levels below it; at most `maxFiles` files, past which the walk stops and
-// its total is partial. Files waiting to be asked go first, so what waits stays about the
-// folders waiting and the pages being asked, not every file seen.
+// most kMaxDepth levels below it; at most `maxFiles` files and `maxFolders` folders (read
+// or waiting to be), past which the walk stops and its total is partial. So a tree whose
+// every folder links back to itself ends, and what the walk holds stays within its
+// bounds. Files waiting to be asked go first, so what waits stays about the folders
+// waiting and the pages being asked, not every file seen. A web page is walked only when
+// it is a server's folder index; any other page is a folder that could not be read.
 class FolderWalk : private TransferCancel::Waiter {
  public:
   static constexpr unsigned kMaxDepth = 64;
   static constexpr std::uint64_t kDefaultMaxFiles = 1'000'000;
+  // A tenth of the files: ten files to a folder is a small one, and a hundred thousand
+  // pages is about what a real tree has at the most (a whole distribution's mirror).
+  static constexpr std::uint64_t kDefaultMaxFolders = 100'000;
   // The view hears of the walk's progress a few times a second at most: more is a blur
   // nobody reads, and each telling is a redraw.
   static constexpr std::chrono::milliseconds kProgressEvery{250};
@@ -47,7 +54,10 @@ class FolderWalk : private TransferCancel::Waiter {
     bool askHttps = false;
     bool askSizeOtherWays = false;
     std::uint64_t maxFiles = kDefaultMaxFiles;
+    std::uint64_t maxFolders = kDefaultMaxFolders;
     unsigned parallel = 1;
+    // A list's: the threads beyond its own that the list's walks may start between them.
+    ThreadBudget* sharedThreads = nullptr;
   };
 
   FolderWalk(Settings settings, SharedTransfers& transfers, const LanguageTable& texts, FolderWalkView& view);
@@ -57,6 +67,8 @@ class FolderWalk : private TransferCancel::Waiter {
 
   // Walks the folder at `address` (ending in "/"). Nothing when it is no folder after all:
   // a web answer that is no HTML page or no success, an FTP folder that cannot be listed.
+  // A folder found that could not be read (too large, too slow, no index) is a tally that
+  // says why, in firstUnread.
   // `folderFound` runs once the first folder has been read. A cancel of `cancel`, from
   // any thread, ends the walk at once. One walk per object.
   std::optional<FolderTally> Walk(const std::string& address, TransferCancel& cancel,
@@ -70,20 +82,43 @@ class FolderWalk : private TransferCancel::Waiter {
     unsigned depth = 0;
   };
   struct FolderRead {
+    enum class Kind {
+      Entries,   // read: what it holds
+      NoFolder,  // no folder after all (no answer, an error, no listing)
+      LedAway,   // a redirect led to a folder read already, or out of the first one
+      File,      // a redirect (or the answer itself) led to a file: `fileAddress`
+      Unread,    // a folder that could not be read, for the reason `why`
+    };
+    Kind kind = Kind::NoFolder;
     std::vector<IndexEntry> entries;
-    bool ledAway = false;  // a redirect led to a folder read already, or out of the first one
+    std::string fileAddress;
+    FolderUnread why = FolderUnread::None;
   };
 
+  static FolderRead Of(FolderRead::Kind kind) {
+    FolderRead read;
+    read.kind = kind;
+    return read;
+  }
+  static FolderRead Unread(FolderUnread why) {
+    FolderRead read = Of(FolderRead::Kind::Unread);
+    read.why = why;
+    return read;
+  }
+
   // `first`: the folder the walk began with, before any other thread runs; it sets m_root.
-  std::optional<FolderRead> ReadFolder(Walker& walker, const std::string& address, bool first);
-  std::optional<FolderRead> ReadWebFolder(Walker& walker, const std::string& address, bool first);
+  FolderRead ReadFolder(Walker& walker, const std::string& address, bool first);
+  FolderRead ReadWebFolder(Walker& walker, const std::string& address, bool first);
   // `url` is `address` as ParsedUrl reads it.
-  std::optional<FolderRead> ReadFtpFolder(Walker& walker, const std::string& address, const ParsedUrl& url,
-                                          bool first);
+  FolderRead ReadFtpFolder(Walker& walker, const std::string& address, const ParsedUrl& url, bool first);
   void Work(Walker& walker);
   void DoJob(Walker& walker, const Job& job, bool isFile);
   // Under m_lock: what one folder held, into the tally and the queues.
-  void TakeFolder(const Job& job, const std::optional<FolderRead>& read);
+  void TakeFolder(const Job& job, const FolderRead& read);
+  // Under m_lock: one more file found; false (and the walk stopped) past the file bound.
+  bool CountFile();
+  // Under m_lock: the walk stops at a bound, its total partial.
+  void StopAtBound(bool ofFolders);
   // Whether a redirect's target is a folder still to read (below the first one, not read
   // yet); it counts as read from now on.
   bool Claim(const std::string& address);
@@ -101,6 +136,7 @@ class FolderWalk : private TransferCancel::Waiter {
   std::deque<Job> m_folders;
   std::deque<Job> m_files;
   std::set<std::string> m_read;  // folders read or queued, by address
+  std::uint64_t m_foldersQueued = 0;  // folders read or waiting to be, the first one included
   std::string m_root;            // the first folder's final address: all else lies below it (under m_lock)
   unsigned m_busy = 0;
   bool m_stopped = false;

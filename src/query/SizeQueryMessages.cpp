@@ -27,6 +27,10 @@ const std::string& BuiltInText(Id id) {
       {kFolderTotalWithout, "Папка подсчитана не вся: размер не узнан у %d, они не вошли в сумму."},
       {kFolderTotalPartial, "Папка подсчитана не вся: обход остановлен на пределе в %d файлов."},
       {kAddingUp, "Подсчёт: файлов %s, всего %s..."},
+      {kFolderTotalFolderBound, "Папка подсчитана не вся: обход остановлен на пределе в %d папок."},
+      {kFolderTooLarge, "Папка не прочитана: её список слишком велик."},
+      {kFolderTooSlow, "Папка не прочитана: её список не пришёл вовремя."},
+      {kNotAFolderIndex, "Это веб-страница, а не список файлов папки."},
   };
   return kBuiltIn.at(id);
 }

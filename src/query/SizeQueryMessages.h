@@ -29,7 +29,11 @@ enum Id : std::uint32_t {
   kFolderTotalWithout = 1018,  // template: how many files (or folders) gave no size
   kFolderTotalPartial = 1019,  // template: the file bound the walk stopped at
   kAddingUp = 1020,            // template: files found and bytes so far, "%s" each (FormatWalkProgress)
-  kLastMessage = kAddingUp,
+  kFolderTotalFolderBound = 1021,  // template: the folder bound the walk stopped at
+  kFolderTooLarge = 1022,          // the folder's page or listing is too large to read
+  kFolderTooSlow = 1023,           // the folder's page or listing did not come in time
+  kNotAFolderIndex = 1024,         // a web page, but no folder's index: not walked
+  kLastMessage = kNotAFolderIndex,
 };
 
 // The built-in (Russian) text of a message.

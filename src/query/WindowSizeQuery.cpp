@@ -30,8 +30,10 @@ SizeQueryOutcome WindowSizeQuery(SizeQueryView& view) {
   if (!view.AddUpFolders()) return QuerySizeThread(view);
   Narration narration(view);
   SharedTransfers transfers(kParallel, kParallelPerHost);
-  FolderWalk walk({view.ConnectionOptions(), view.AskHttps(), view.AskSizeOtherWays(), FolderWalk::kDefaultMaxFiles,
-                   kParallel},
+  FolderWalk walk({.connection = view.ConnectionOptions(),
+                   .askHttps = view.AskHttps(),
+                   .askSizeOtherWays = view.AskSizeOtherWays(),
+                   .parallel = kParallel},
                   transfers, view.LanguageTexts(), narration);
   return QueryAddingUpFolders(view, walk);
 }

@@ -264,3 +264,139 @@ TEST(QuorvaneSizeFolder, ShowsProgressOnATerminal) {
   EXPECT_NE(terminal.out.find(" so far"), std::string::npos) << terminal.out;
   EXPECT_NE(terminal.out.find("5 000 010 000"), std::string::npos) << terminal.out;
 }
+
+namespace {
+
+constexpr std::uint32_t kFolderTotalFolderBound = 1021;
+constexpr std::uint32_t kFolderTooLarge = 1022;
+constexpr std::uint32_t kFolderTooSlow = 1023;
+constexpr std::uint32_t kNotAFolderIndex = 1024;
+
+// An FTP server whose every LIST sends `listing`, whatever folder it names.
+std::unique_ptr<TestServer> FtpListing(const std::string& listing) {
+  const std::string folder = MakeTempFolder();
+  std::ofstream(folder + "/listing") << listing;
+  return TestServer::Ftp(folder, {"--canned-list", folder + "/listing"});
+}
+
+std::string UnixLine(const std::string& name, const std::string& size, char type = '-') {
+  return std::string(1, type) + "rw-r--r--   1 ftp      ftp      " + size + " Dec 13 10:00 " + name + "\r\n";
+}
+
+}  // namespace
+
+// A tree whose every folder links to itself twice has no end: the walk stops at its bound of
+// folders, those waiting to be read counted too, so that memory stays within it; and
+// within its bounds it ends as soon as the reader of its output has gone.
+TEST(QuorvaneSizeFolder, ATreeWithoutEndStopsAtItsFolderBound) {
+  const std::string log = MakeTempFolder() + "/requests.log";
+  const auto http = TestServer::Http("http", log);
+  const std::string tree = http->Url("http", "/walks/self/");
+  const auto run = RunSize({"--json", "-r", "--max-folders", "200", "--max-files", "10", tree});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  const Json line = OneJsonLine(run);
+  EXPECT_EQ(line["partial"], true);
+  EXPECT_EQ(line["verdict_id"], kFolderTotalFolderBound);
+  EXPECT_EQ(line["verdict"], "Папка подсчитана не вся: обход остановлен на пределе в 200 папок.");
+  EXPECT_LE(line["folders"].get<int>(), 200);
+  EXPECT_EQ(line["files"], 0);
+  EXPECT_LE(CountLines(ReadFile(log), "GET /walks/self/"), 200);
+  EXPECT_EQ(RunSize({"-r", "--max-folders", "0", tree}).exitStatus, 2);
+}
+
+TEST(QuorvaneSizeFolder, AWalkEndsWhenItsReaderGoesAway) {
+  const auto http = TestServer::Http();
+  const std::string tree = http->Url("http", "/walks/self/");
+  // The default bound is a hundred thousand folders: far more than a reader that went away
+  // would wait for. This one leaves after a second, unread, while the walk goes on.
+  const auto start = std::chrono::steady_clock::now();
+  const std::string command = std::string(QUORVANE_SIZE_EXE) + " -r " + tree + " | { sleep 1; }";
+  const auto gone = ChildProcess::Run({"sh", "-c", command}, std::chrono::seconds(60), {BuiltInTextsSettings()});
+  EXPECT_EQ(gone.exitStatus, 0) << gone.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << gone.err;
+  EXPECT_NE(gone.err.find("Это папка. Подсчёт размеров файлов..."), std::string::npos) << gone.err;
+}
+
+// A folder whose page or listing is too large or too slow to read is told so, with no size
+// and a failing status: never the page's own length, nor a folder verdict.
+TEST(QuorvaneSizeFolder, AFolderThatCannotBeReadSaysWhy) {
+  const auto http = TestServer::Http();
+  std::string bigListing;
+  for (int i = 0; bigListing.size() <= 9u << 20; ++i) bigListing += UnixLine("file-" + std::to_string(i), "1000");
+  const auto bigFtp = FtpListing(bigListing);
+  const auto slowFtp = TestServer::Ftp(MakeTempFolder(), {"--list-mode", "endless-slow"});
+  struct Case {
+    const char* what;
+    std::string address;
+    std::vector<std::string> options;
+    std::uint32_t verdict;
+  };
+  const Case cases[] = {
+      {"a page of 200 000 files, with its length", http->Url("http", "/walks/big/200000/"), {}, kFolderTooLarge},
+      {"the same without a length", http->Url("http", "/walks/big-unsized/200000/"), {}, kFolderTooLarge},
+      {"an FTP listing past its bound", bigFtp->Url("ftp", "/"), {}, kFolderTooLarge},
+      {"a page that trickles past --max-time", http->Url("http", "/walks/trickle/"), {"-m", "2"}, kFolderTooSlow},
+      {"an FTP listing that trickles past it", slowFtp->Url("ftp", "/"), {"-m", "2"}, kFolderTooSlow},
+      {"a page that is no folder's index", http->Url("http", "/walks/mixed/site/"), {}, kNotAFolderIndex},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments = {"--json", "-r"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(c.address);
+    const auto run = RunSize(arguments);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const Json line = OneJsonLine(run);
+    EXPECT_EQ(line["verdict_id"], c.verdict);
+    EXPECT_TRUE(line["size"].is_null());
+    EXPECT_EQ(line["outcome"], "no-size");
+  }
+  const auto plain = RunSize({"-r", http->Url("http", "/walks/big/200000/")});
+  EXPECT_EQ(plain.out, "");
+  EXPECT_TRUE(plain.err.ends_with("Папка не прочитана: её список слишком велик.\n")) << plain.err;
+  // Below the first folder, a page that is no index is one folder not read, not crawled; a
+  // folder's link that leads to a file counts the file.
+  const std::string log = MakeTempFolder() + "/requests.log";
+  const auto logged = TestServer::Http("http", log);
+  const Json mixed = OneJsonLine(RunSize({"--json", "-r", logged->Url("http", "/walks/mixed/")}));
+  EXPECT_EQ(mixed["size"], 10 + 42);
+  EXPECT_EQ(mixed["files"], 2);
+  EXPECT_EQ(mixed["folders"], 1);
+  EXPECT_EQ(mixed["without_size"], 1);
+  EXPECT_EQ(mixed["verdict_id"], kFolderTotalWithout);
+  EXPECT_EQ(CountLines(ReadFile(log), "/walks/mixed/site/about/"), 0);
+}
+
+// Sizes that add up past 2^64 - 1 give their exact sum, as --total does, over HTTP and FTP.
+TEST(QuorvaneSizeFolder, TotalsPastSixtyFourBitsAreExact) {
+  const auto http = TestServer::Http();
+  const std::string most = "18446744073709551615";
+  const auto ftp = FtpListing(UnixLine("a.bin", most) + UnixLine("b.bin", most) + UnixLine("c.bin", "2"));
+  for (const std::string& address : {http->Url("http", "/walks/wrap/"), ftp->Url("ftp", "/")}) {
+    SCOPED_TRACE(address);
+    const auto json = RunSize({"--json", "-r", address});
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    EXPECT_NE(json.out.find("\"size\":36893488147419103232,"), std::string::npos) << json.out;
+    EXPECT_EQ(OneJsonLine(json)["files"], 3);
+    const auto plain = RunSize({"-r", address});
+    EXPECT_EQ(plain.out, "36 893 488 147 419 103 232\n");
+    const auto list = RunSize({"-r", "--total", address, address});
+    EXPECT_EQ(list.out, "36893488147419103232\tПапка подсчитана. Файлов: 3.\t" + address + "\n" +
+                            "36893488147419103232\tПапка подсчитана. Файлов: 3.\t" + address + "\n" +
+                            "73786976294838206464\t0\ttotal\n");
+  }
+}
+
+// --max-time bounds each page, listing and file of a walk, not the walk: three pages that
+// each take 0.7 s are all read under -m 1, one after the other.
+TEST(QuorvaneSizeFolder, MaxTimeHoldsForEachPageNotTheWalk) {
+  const auto http = TestServer::Http();
+  const auto start = std::chrono::steady_clock::now();
+  const auto run = RunSize({"--json", "-r", "-m", "1", "--parallel", "1", http->Url("http", "/walks/slow-pages/")});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2100));
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const Json line = OneJsonLine(run);
+  EXPECT_EQ(line["size"], 3);
+  EXPECT_EQ(line["folders"], 4);
+  EXPECT_EQ(line["verdict_id"], kFolderTotal);
+}

@@ -32,6 +32,16 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
                         forbidden folder, plain and rounded sizes; /apache/slow/ lists
                         one file whose answer comes 60 s late, and /apache/slow-below/
                         has such a file below two it gives sizes of; /apache/a-file/ is a file
+  /walks/...            folder pages that try a walk's bounds (WALKS below): /walks/self/
+                        and every folder below it list "a/" and "b/" and nothing else (a
+                        tree without end, as two links to a folder make it);
+                        /walks/big/N/ lists N files in one page with its length,
+                        /walks/big-unsized/N/ the same without (the connection's close ends
+                        it); /walks/trickle/ sends its page a byte every 0.2 s; /walks/wrap/
+                        lists files of 2^64-1, 2^64-1 and 2 bytes; /walks/mixed/ holds a
+                        folder whose page is no index, a folder that redirects to a file,
+                        and a file; /walks/slow-pages/ lists three folders whose pages each
+                        come 0.7 s late
   /endless-head[?pause=S]  a status line, then header lines that never end: as
                         fast as the client reads, or with pause=S one byte every
                         S seconds; for at most 120 s
@@ -132,6 +142,38 @@ FOLDER_TREE = {
         ("two.bin", "20 "), ("wait.bin", "1.0K")])),
 }
 SLOW_FILES = {"/apache/slow/wait.bin", "/apache/slow-below/inner/wait.bin"}
+
+MOST = str(2 ** 64 - 1)
+WALKS = {
+    "/walks/wrap/": html_answer(apache_page("/walks/wrap", [
+        ("a.bin", MOST + " "), ("b.bin", MOST + " "), ("c.bin", "2 ")])),
+    "/walks/mixed/": html_answer(apache_page("/walks/mixed", [
+        ("site/", "  - "), ("moved/", "  - "), ("one.bin", "10 ")])),
+    "/walks/mixed/site/": html_answer(
+        b"<html><head><title>Welcome</title></head><body><h1>Our site</h1>"
+        b'<a href="about/">About</a> <a href="news.bin">News</a></body></html>'),
+    "/walks/mixed/moved/": redirect_answer(b"/walks/mixed/moved.bin"),
+    "/walks/mixed/moved.bin": file_answer(42),
+    "/walks/mixed/site/about/": html_answer(apache_page("/walks/mixed/site/about", [("x.bin", "5 ")])),
+}
+SLOW_PAGE_SECONDS = 0.7
+WALKS["/walks/slow-pages/"] = html_answer(apache_page("/walks/slow-pages", [("1/", " - "), ("2/", " - "), ("3/", " - ")]))
+for _folder in ("1", "2", "3"):
+    WALKS["/walks/slow-pages/%s/" % _folder] = html_answer(apache_page("/walks/slow-pages/" + _folder, [("f.bin", "1 ")]))
+TRICKLE_PAGE = apache_page("/walks/trickle", [("one.bin", "10 ")])
+TRICKLE_PAUSE = 0.2
+
+
+def self_linking_page(path):
+    return html_answer(apache_page(path, [("a/", "  - "), ("b/", "  - ")]))
+
+
+def python_style_page(path, count):
+    """http.server's page for a folder of `count` files: about 60 bytes an entry."""
+    entries = "".join('<li><a href="file-%07d.bin">file-%07d.bin</a></li>\n' % (i, i) for i in range(count))
+    return ("<!DOCTYPE HTML>\n<html><head><title>Directory listing for %s</title></head>\n"
+            "<body><h1>Directory listing for %s</h1><hr><ul>\n%s</ul><hr></body></html>\n"
+            % (path, path, entries)).encode("utf-8")
 SLOW_SECONDS = 60
 
 
@@ -358,6 +400,9 @@ class Handler(socketserver.BaseRequestHandler):
                     self.log_body_sent(path, before, len(head))
             return True
 
+        elif path.startswith("/walks/"):
+            return self.serve_walk(path, is_head)
+
         elif path in FOLDER_TREE or path in SLOW_FILES:
             if path in SLOW_FILES:
                 time.sleep(SLOW_SECONDS)
@@ -383,6 +428,39 @@ class Handler(socketserver.BaseRequestHandler):
                 return True
 
         self.sock.sendall(NOT_FOUND_HEAD + (b"" if is_head else NOT_FOUND_BODY))
+        return True
+
+    def serve_walk(self, path, is_head):
+        """The /walks/ routes; False when the connection must end."""
+        big = re.fullmatch(r"/walks/(big|big-unsized)/([0-9]+)/", path)
+        if path in WALKS:
+            head, body = WALKS[path]
+            if re.fullmatch(r"/walks/slow-pages/[0-9]/", path):
+                time.sleep(SLOW_PAGE_SECONDS)
+        elif path.startswith("/walks/self/") and path.endswith("/"):
+            head, body = self_linking_page(path)
+        elif big:
+            body = python_style_page(path, min(int(big.group(2)), 1000000))
+            if big.group(1) == "big":
+                head = html_answer(body)[0]
+            else:
+                head = b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+            self.sock.sendall(head)
+            if not is_head:
+                self.sock.sendall(body)
+            return big.group(1) == "big"
+        elif path == "/walks/trickle/":
+            self.sock.sendall(html_answer(TRICKLE_PAGE)[0])
+            for byte in TRICKLE_PAGE if not is_head else b"":
+                self.sock.sendall(bytes([byte]))
+                time.sleep(TRICKLE_PAUSE)
+            return True
+        else:
+            self.sock.sendall(NOT_FOUND_HEAD + (b"" if is_head else NOT_FOUND_BODY))
+            return True
+        self.sock.sendall(head + (b"" if is_head else (body or b"")))
+        if not is_head and body is None:
+            self.send_zeros(content_length(head))
         return True
 
     def send_zeros(self, size):
