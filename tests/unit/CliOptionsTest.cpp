@@ -32,6 +32,8 @@ TEST(CliOptions, CountsTakeDigitsWithinTheirRange) {
       {"--parallel-host", "18446744073709551622", {}},
       {"--max-files", "1", 1u},        {"--max-files", "4294967295", 4294967295u},
       {"--max-files", "0", {}},        {"--max-files", "4294967296", {}}, {"--max-files", "1e6", {}},
+      {"--max-folders", "1", 1u},      {"--max-folders", "4294967295", 4294967295u},
+      {"--max-folders", "0", {}},      {"--max-folders", "4294967296", {}}, {"--max-folders", "-5", {}},
   };
   for (const Case& c : cases) {
     std::ostringstream complaints;
@@ -44,12 +46,14 @@ TEST(CliOptions, CountsTakeDigitsWithinTheirRange) {
     }
     const unsigned taken = c.option == "--parallel"        ? options->parallel
                            : c.option == "--parallel-host" ? options->parallelHost
-                                                           : options->maxFiles;
+                           : c.option == "--max-files"     ? options->maxFiles
+                                                           : options->maxFolders;
     EXPECT_EQ(taken, *c.count);
   }
   EXPECT_EQ(Parse({"http://a/"})->parallel, CliOptions::kDefaultParallel);
   EXPECT_EQ(Parse({"http://a/"})->parallelHost, 6u);
   EXPECT_EQ(Parse({"http://a/"})->maxFiles, 1000000u);
+  EXPECT_EQ(Parse({"http://a/"})->maxFolders, 100000u);
   EXPECT_FALSE(Parse({"http://a/"})->recursive);
   EXPECT_TRUE(Parse({"-r", "http://a/"})->recursive);
   EXPECT_TRUE(Parse({"http://a/", "--recursive"})->recursive);
