@@ -18,7 +18,8 @@ bool NamesHtml(const char* contentType) {
 
 struct BodyReader {
   CURL* curl = nullptr;
-  std::string body;
+  PageReader* reader = nullptr;
+  std::size_t taken = 0;
   bool tooLarge = false;
   bool looked = false;
   bool unwanted = false;  // no successful HTML answer: its body is never read
@@ -34,27 +35,39 @@ bool Wanted(CURL* curl) {
   return code >= 200 && code <= 299 && NamesHtml(type);
 }
 
+void BeginReading(BodyReader& page) {
+  const char* address = nullptr;
+  const char* type = nullptr;
+  curl_easy_getinfo(page.curl, CURLINFO_EFFECTIVE_URL, &address);
+  curl_easy_getinfo(page.curl, CURLINFO_CONTENT_TYPE, &type);
+  page.reader->Begin(address ? address : "", HttpPage::CharsetOf(type ? type : ""));
+}
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* reader) {
   auto* page = static_cast<BodyReader*>(reader);
   const std::size_t bytes = size * count;
   if (!page->looked) {
     page->looked = true;
     page->unwanted = !Wanted(page->curl);
+    if (!page->unwanted) BeginReading(*page);
   }
   if (page->unwanted) return 0;
-  if (page->body.size() + bytes > HttpPage::kMaxPageBytes) {
+  if (page->taken + bytes > HttpPage::kMaxPageBytes) {
     page->tooLarge = true;
     return 0;
   }
-  page->body.append(data, bytes);
+  page->taken += bytes;
+  page->reader->Take(std::string_view(data, bytes));
   return bytes;
 }
 
 }  // namespace
 
-std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, const std::string& address) {
+std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, const std::string& address,
+                                         PageReader& pageReader) {
   BodyReader reader;
   reader.curl = curl;
+  reader.reader = &pageReader;
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
@@ -62,6 +75,8 @@ std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, c
   // A head that said "a page follows" makes a failure after it the page's: one too large or
   // too slow to read is a folder that could not be read, not a server that did not answer.
   const bool pageAnswered = reader.looked ? !reader.unwanted : Wanted(curl);
+  // A page without a body still begins (and ends) for its reader.
+  if (!reader.looked && pageAnswered && result == CURLE_OK) BeginReading(reader);
   if (result != CURLE_OK && !reader.unwanted && !pageAnswered)
     throw InternetException(result, curl_easy_strerror(result));
   std::unique_ptr<HttpPage> page(new HttpPage);
@@ -79,17 +94,16 @@ std::unique_ptr<HttpPage> HttpPage::Read(InternetSession& session, CURL* curl, c
     page->m_redirectTarget = text;
   text = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &text) == CURLE_OK && text) page->m_contentType = text;
-  if (page->m_cut == CURLE_OK) page->m_body = std::move(reader.body);
   return page;
 }
 
 bool HttpPage::IsHtml() const { return NamesHtml(m_contentType.c_str()); }
 
-std::string HttpPage::Charset() const {
-  const std::string lower = AsciiLower(m_contentType);
+std::string HttpPage::CharsetOf(std::string_view contentType) {
+  const std::string lower = AsciiLower(contentType);
   const auto at = lower.find("charset=");
   if (at == std::string::npos) return {};
-  std::string_view value = std::string_view(m_contentType).substr(at + 8);
+  std::string_view value = contentType.substr(at + 8);
   value = value.substr(0, value.find(';'));
   value = TrimBlanks(value);
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);

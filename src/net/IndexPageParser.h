@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +16,10 @@ struct IndexEntry {
 };
 
 // Reads a web server's folder page (an HTML index: nginx's autoindex, Apache's and
-// lighttpd's folder listings, Python's http.server) with libxml2's HTML parser.
+// lighttpd's folder listings, Python's http.server) as it comes, piece by piece, with
+// libxml2's HTML push parser and no document tree: what it holds is the entries and a
+// few short texts, never the page, so a page of a hundred thousand files costs its
+// entries alone.
 //
 // Entries are the page's links to what lies directly below the folder: resolved against
 // `folderAddress` (the address the page came from, after redirects) by curl's URL API,
@@ -24,9 +29,9 @@ struct IndexEntry {
 // one entry.
 //
 // A size is taken only where the page gives it as a plain number of bytes: in the
-// table cell that follows the link's (the first one that reads as a size), or as the
-// last word of the line after the link in a preformatted listing. A rounded size
-// ("2.9M", "1.2K"), a "-" or none at all leaves the size unknown.
+// table cell that follows the link's (the first one that reads as a size, before the
+// row's next link), or as the last word of the line after the link in a preformatted
+// listing. A rounded size ("2.9M", "1.2K"), a "-" or none at all leaves the size unknown.
 class IndexPageParser {
  public:
   struct Page {
@@ -35,7 +40,19 @@ class IndexPageParser {
     bool isIndex = false;
     std::vector<IndexEntry> entries;
   };
+
   // `charset` is the one the answer's Content-Type named (empty: as the page says).
+  IndexPageParser(const std::string& folderAddress, const std::string& charset = {});
+  ~IndexPageParser();
+  IndexPageParser(const IndexPageParser&) = delete;
+  IndexPageParser& operator=(const IndexPageParser&) = delete;
+
+  // The next piece of the page, as it came.
+  void Feed(std::string_view piece);
+  // The page has ended: what it held.
+  Page Finish();
+
+  // A page read whole.
   static Page Read(std::string_view page, const std::string& folderAddress, const std::string& charset = {});
   // The entries alone, whatever the page is.
   static std::vector<IndexEntry> Parse(std::string_view page, const std::string& folderAddress,
@@ -45,4 +62,8 @@ class IndexPageParser {
   // Whether a text reads as a size as folder pages write them: "12345", "2.9M", "12 KiB",
   // "-"; and the exact number when it is plain digits.
   static bool LooksLikeSize(std::string_view text);
+
+ private:
+  class Reading;
+  std::unique_ptr<Reading> m_reading;
 };

@@ -272,14 +272,14 @@ std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, 
   return HttpFile::Open(*this, curl, address, m_options.maxRedirects, !headOnly);
 }
 
-// A page is read whole, so the receive window is left to the system: a small one would
+// A page is read to its end, so the receive window is left to the system: a small one would
 // cost a round trip for every few kilobytes of it.
-std::unique_ptr<HttpPage> InternetSession::ReadPage(const std::string& address) {
+std::unique_ptr<HttpPage> InternetSession::ReadPage(const std::string& address, PageReader& reader) {
   WaitForServer(address);
   CURL* curl = PrepareTransfer();
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   if (m_headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
-  return HttpPage::Read(*this, curl, address);
+  return HttpPage::Read(*this, curl, address, reader);
 }
 
 // Asked on the thread that drives curl, the only one that closes curl's sockets (and with

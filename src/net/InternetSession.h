@@ -17,6 +17,7 @@
 
 class HttpFile;
 class HttpPage;
+class PageReader;
 class FtpConnection;
 class SharedTransfers;
 
@@ -43,10 +44,10 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   // HEAD `address`: the final response's headers, and the connection kept for the next
   // request. Throws InternetException when no complete answer arrives.
   std::unique_ptr<HttpFile> OpenHead(const std::string& address);
-  // GET `address` with its body, up to HttpPage's bound: a folder's index page. A
-  // redirect is not followed: the answer tells where it points.
-  // Throws InternetException when no complete answer arrives.
-  std::unique_ptr<HttpPage> ReadPage(const std::string& address);
+  // GET `address` with its body, up to HttpPage's bound, into `reader`: a folder's index
+  // page. A redirect is not followed: the answer tells where it points.
+  // Throws InternetException when no answer's head arrives.
+  std::unique_ptr<HttpPage> ReadPage(const std::string& address, PageReader& reader);
   // Whether connections outlive this session's transfers (a list's shared multi handle).
   bool SharesConnections() const { return m_shared != nullptr; }
 

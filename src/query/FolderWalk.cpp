@@ -29,6 +29,21 @@ std::optional<std::string> EscapedName(const std::string& name) {
   return text;
 }
 
+// An index page, parsed as it comes.
+class IndexReader : public PageReader {
+ public:
+  void Begin(const std::string& address, const std::string& charset) override { m_parser.emplace(address, charset); }
+  void Take(std::string_view piece) override { m_parser->Feed(piece); }
+  // What the page held; nothing when no page began.
+  std::optional<IndexPageParser::Page> Finish() {
+    if (!m_parser) return std::nullopt;
+    return m_parser->Finish();
+  }
+
+ private:
+  std::optional<IndexPageParser> m_parser;
+};
+
 FolderUnread WhyCut(CURLcode cut) {
   if (cut == CURLE_FILESIZE_EXCEEDED) return FolderUnread::TooLarge;
   if (cut == CURLE_OPERATION_TIMEDOUT) return FolderUnread::TooSlow;
@@ -216,11 +231,12 @@ FolderWalk::FolderRead FolderWalk::ReadFolder(Walker& walker, const std::string&
 // first folder is where its own redirects lead: everything else lies below that.
 FolderWalk::FolderRead FolderWalk::ReadWebFolder(Walker& walker, const std::string& address, bool first) {
   InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
-  auto page = session.ReadPage(address);
+  IndexReader reader;
+  auto page = session.ReadPage(address, reader);
   for (long redirects = 0; const auto& target = page->RedirectTarget(); ++redirects) {
     if (redirects >= m_settings.connection.maxRedirects) return {};
     if (!first && !Claim(*target)) return Of(FolderRead::Kind::LedAway);
-    page = session.ReadPage(std::string(*target));
+    page = session.ReadPage(std::string(*target), reader);
   }
   const auto code = page->StatusCode().value_or(0);
   if (code < 200 || code > 299) return {};
@@ -231,15 +247,15 @@ FolderWalk::FolderRead FolderWalk::ReadWebFolder(Walker& walker, const std::stri
     return file;
   }
   if (page->Cut() != CURLE_OK) return Unread(WhyCut(page->Cut()));
-  auto index = IndexPageParser::Read(page->Body(), page->FinalAddress(), page->Charset());
-  if (!index.isIndex) return Unread(FolderUnread::NotAnIndex);
+  auto index = reader.Finish();
+  if (!index || !index->isIndex) return Unread(FolderUnread::NotAnIndex);
   if (first) {
     std::lock_guard lock(m_lock);
     m_root = page->FinalAddress();
     m_read.insert(m_root);
   }
   FolderRead read = Of(FolderRead::Kind::Entries);
-  read.entries = std::move(index.entries);
+  read.entries = std::move(index->entries);
   return read;
 }
 

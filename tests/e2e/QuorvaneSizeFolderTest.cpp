@@ -332,8 +332,8 @@ TEST(QuorvaneSizeFolder, AFolderThatCannotBeReadSaysWhy) {
     std::uint32_t verdict;
   };
   const Case cases[] = {
-      {"a page of 200 000 files, with its length", http->Url("http", "/walks/big/200000/"), {}, kFolderTooLarge},
-      {"the same without a length", http->Url("http", "/walks/big-unsized/200000/"), {}, kFolderTooLarge},
+      {"a page of 600 000 files, with its length", http->Url("http", "/walks/big/600000/"), {}, kFolderTooLarge},
+      {"the same without a length", http->Url("http", "/walks/big-unsized/600000/"), {}, kFolderTooLarge},
       {"an FTP listing past its bound", bigFtp->Url("ftp", "/"), {}, kFolderTooLarge},
       {"a page that trickles past --max-time", http->Url("http", "/walks/trickle/"), {"-m", "2"}, kFolderTooSlow},
       {"an FTP listing that trickles past it", slowFtp->Url("ftp", "/"), {"-m", "2"}, kFolderTooSlow},
@@ -351,7 +351,7 @@ TEST(QuorvaneSizeFolder, AFolderThatCannotBeReadSaysWhy) {
     EXPECT_TRUE(line["size"].is_null());
     EXPECT_EQ(line["outcome"], "no-size");
   }
-  const auto plain = RunSize({"-r", http->Url("http", "/walks/big/200000/")});
+  const auto plain = RunSize({"-r", http->Url("http", "/walks/big/600000/")});
   EXPECT_EQ(plain.out, "");
   EXPECT_TRUE(plain.err.ends_with("Папка не прочитана: её список слишком велик.\n")) << plain.err;
   // Below the first folder, a page that is no index is one folder not read, not crawled; a
@@ -365,6 +365,20 @@ TEST(QuorvaneSizeFolder, AFolderThatCannotBeReadSaysWhy) {
   EXPECT_EQ(mixed["without_size"], 1);
   EXPECT_EQ(mixed["verdict_id"], kFolderTotalWithout);
   EXPECT_EQ(CountLines(ReadFile(log), "/walks/mixed/site/about/"), 0);
+}
+
+// A folder of a hundred thousand files is real: its page (20 MB in Apache's table) is read as
+// it comes, and each size is taken from it.
+TEST(QuorvaneSizeFolder, ReadsAPageOfAHundredThousandFiles) {
+  const std::string log = MakeTempFolder() + "/requests.log";
+  const auto http = TestServer::Http("http", log);
+  const auto run = RunSize({"--json", "-r", http->Url("http", "/walks/big-sized/100000/")});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const Json line = OneJsonLine(run);
+  EXPECT_EQ(line["size"], 100000);
+  EXPECT_EQ(line["files"], 100000);
+  EXPECT_EQ(line["verdict_id"], kFolderTotal);
+  EXPECT_EQ(CountLines(ReadFile(log), "HEAD "), 0);
 }
 
 // Sizes that add up past 2^64 - 1 give their exact sum, as --total does, over HTTP and FTP.

@@ -37,8 +37,14 @@ void CheckEntry(const IndexEntry& entry) {
 
 }  // namespace
 
+// The first byte says how large the pieces are that the rest comes in, as a server's
+// answer comes in pieces of any size.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view page(reinterpret_cast<const char*>(data), size);
-  for (const IndexEntry& entry : IndexPageParser::Parse(page, kFolder)) CheckEntry(entry);
+  if (size == 0) return 0;
+  const std::size_t piece = 1 + data[0];
+  const std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
+  IndexPageParser parser(kFolder);
+  for (std::size_t at = 0; at < page.size(); at += piece) parser.Feed(page.substr(at, piece));
+  for (const IndexEntry& entry : parser.Finish().entries) CheckEntry(entry);
   return 0;
 }

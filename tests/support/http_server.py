@@ -37,7 +37,7 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
                         tree without end, as two links to a folder make it);
                         /walks/big/N/ lists N files in one page with its length,
                         /walks/big-unsized/N/ the same without (the connection's close ends
-                        it); /walks/trickle/ sends its page a byte every 0.2 s; /walks/wrap/
+                        it), /walks/big-sized/N/ N files of 1 byte in an Apache table; /walks/trickle/ sends its page a byte every 0.2 s; /walks/wrap/
                         lists files of 2^64-1, 2^64-1 and 2 bytes; /walks/mixed/ holds a
                         folder whose page is no index, a folder that redirects to a file,
                         and a file; /walks/slow-pages/ lists three folders whose pages each
@@ -433,6 +433,7 @@ class Handler(socketserver.BaseRequestHandler):
     def serve_walk(self, path, is_head):
         """The /walks/ routes; False when the connection must end."""
         big = re.fullmatch(r"/walks/(big|big-unsized)/([0-9]+)/", path)
+        sized = re.fullmatch(r"/walks/big-sized/([0-9]+)/", path)
         if path in WALKS:
             head, body = WALKS[path]
             if re.fullmatch(r"/walks/slow-pages/[0-9]/", path):
@@ -449,6 +450,9 @@ class Handler(socketserver.BaseRequestHandler):
             if not is_head:
                 self.sock.sendall(body)
             return big.group(1) == "big"
+        elif sized:
+            count = min(int(sized.group(1)), 1000000)
+            head, body = html_answer(apache_page(path, (("f%d.bin" % i, "1 ") for i in range(count))))
         elif path == "/walks/trickle/":
             self.sock.sendall(html_answer(TRICKLE_PAGE)[0])
             for byte in TRICKLE_PAGE if not is_head else b"":

@@ -129,15 +129,21 @@ const std::vector<Case>& Cases() {
 
 }  // namespace
 
+// A page comes in pieces cut anywhere, in a tag, a name or a number: each way of cutting
+// it reads as the whole page does.
 TEST(IndexPageParser, ReadsTheEntriesOfEachServersPage) {
   for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.what);
-    const auto entries = IndexPageParser::Parse(c.page, c.folder);
-    ASSERT_EQ(entries.size(), c.entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      EXPECT_EQ(entries[i].address, c.entries[i].address);
-      EXPECT_EQ(entries[i].isFolder, c.entries[i].isFolder) << entries[i].address;
-      EXPECT_EQ(entries[i].size, c.entries[i].size) << entries[i].address;
+    for (const std::size_t piece : {c.page.size() + 1, std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.what) + ", in pieces of " + std::to_string(piece));
+      IndexPageParser parser(c.folder);
+      for (std::size_t at = 0; at < c.page.size(); at += piece) parser.Feed(std::string_view(c.page).substr(at, piece));
+      const auto entries = parser.Finish().entries;
+      ASSERT_EQ(entries.size(), c.entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].address, c.entries[i].address);
+        EXPECT_EQ(entries[i].isFolder, c.entries[i].isFolder) << entries[i].address;
+        EXPECT_EQ(entries[i].size, c.entries[i].size) << entries[i].address;
+      }
     }
   }
 }
@@ -172,5 +178,19 @@ TEST(IndexPageParser, TellsAFolderIndexFromAnyOtherPage) {
   for (const auto& c : cases) {
     const auto page = IndexPageParser::Read(c.page, kFolder);
     EXPECT_EQ(page.isIndex, c.isIndex) << c.what;
+  }
+}
+
+// The charset the answer names reads the page, even when it comes in pieces: "я" in
+// windows-1251 is one byte, 0xFF, and its address is that letter's UTF-8, escaped.
+TEST(IndexPageParser, ReadsThePageInTheAnswersCharset) {
+  const std::string page = "<html><body><pre><a href=\"\xff.txt\">\xff.txt</a>  13-Dec-2026 10:00   42\n</pre></body></html>";
+  for (const std::size_t piece : {page.size(), std::size_t{1}}) {
+    IndexPageParser parser(kFolder, "windows-1251");
+    for (std::size_t at = 0; at < page.size(); at += piece) parser.Feed(std::string_view(page).substr(at, piece));
+    const auto entries = parser.Finish().entries;
+    ASSERT_EQ(entries.size(), 1u) << piece;
+    EXPECT_EQ(entries[0].address, At("%d1%8f.txt"));
+    EXPECT_EQ(entries[0].size, 42u);
   }
 }
