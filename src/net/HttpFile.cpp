@@ -177,15 +177,19 @@ std::optional<std::uint64_t> HttpFile::ParseContentLength(std::string_view value
 
 std::optional<std::chrono::seconds> HttpFile::ParseRetryAfter(std::string_view value,
                                                              std::chrono::system_clock::time_point now) {
+  const std::int64_t longest = kRetryAfterCeiling.count();
   value = TrimBlanks(value);
-  if (const auto seconds = ReadDigits(value)) {
-    constexpr std::uint64_t kLongest = 1ull << 40;  // far beyond any wait, well within the clock
-    return std::chrono::seconds(static_cast<std::int64_t>(std::min(*seconds, kLongest)));
-  }
+  const bool onlyDigits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+  // Digits past 2^64 - 1 are still seconds, more than any wait.
+  if (onlyDigits) return std::chrono::seconds(std::min<std::uint64_t>(ReadDigits(value).value_or(longest), longest));
   const time_t date = curl_getdate(std::string(value).c_str(), nullptr);
   if (date < 0) return std::nullopt;
-  const auto left = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::from_time_t(date) - now);
-  return std::max(left, std::chrono::seconds(0));
+  // Counted in whole seconds, as the date is: the clock's own nanoseconds end in 2262, and
+  // a date may be as late as 9999 or later. From the start of the second `now` is in, the
+  // part of a second left rounds up.
+  const std::int64_t nowSeconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+  if (date >= nowSeconds + longest) return kRetryAfterCeiling;
+  return std::chrono::seconds(std::max<std::int64_t>(date - nowSeconds, 0));
 }
 
 std::optional<std::uint64_t> HttpFile::ParseContentRangeTotal(std::string_view value) {

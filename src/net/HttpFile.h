@@ -31,7 +31,9 @@ class HttpFile {
   std::optional<std::uint64_t> QueryInfoRangeTotal() const { return m_rangeTotal; }
   // How long the server asks to be left alone before the next request (Retry-After, as
   // seconds or as a date, read against `now`); nothing when it did not say, or said
-  // something else. A date that has passed is no wait.
+  // something else. A date that has passed is no wait; a wait longer than
+  // kRetryAfterCeiling (a date past the clock's range, seconds past 2^64) is that.
+  static constexpr std::chrono::seconds kRetryAfterCeiling{1ll << 32};
   std::optional<std::chrono::seconds> QueryInfoRetryAfter(std::chrono::system_clock::time_point now) const {
     return m_retryAfter ? ParseRetryAfter(*m_retryAfter, now) : std::nullopt;
   }

@@ -100,9 +100,15 @@ void InternetSession::HoldBackServer(const std::string& address, Clock::time_poi
     m_heldBack = std::max(m_heldBack, until);
 }
 
+Clock::time_point InternetSession::ServerHeldBackUntil(const std::string& address) {
+  return m_shared ? m_shared->HeldBackUntil(SharedTransfers::ServerOf(address)) : m_heldBack;
+}
+
+// A rest that ends past the deadline is not waited for: cut at the deadline, it would
+// leave only a request that times out, where asked at once the server answers for itself.
 void InternetSession::WaitForServer(const std::string& address) {
-  const auto until = m_shared ? m_shared->HeldBackUntil(SharedTransfers::ServerOf(address)) : m_heldBack;
-  if (until > Clock::now() && !PauseUntil(std::min(until, m_deadline)))
+  const auto until = ServerHeldBackUntil(address);
+  if (until > Clock::now() && until <= m_deadline && !PauseUntil(until))
     throw InternetException(CURLE_ABORTED_BY_CALLBACK, "the query was cancelled");
 }
 

@@ -58,6 +58,8 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   std::chrono::steady_clock::time_point Deadline() const override { return m_deadline; }
   // Asks no more of `address`'s server before `until`; in a list, no query does.
   void HoldBackServer(const std::string& address, std::chrono::steady_clock::time_point until);
+  // Until when `address`'s server is held back (a time past, when it is not).
+  std::chrono::steady_clock::time_point ServerHeldBackUntil(const std::string& address);
 
   // Connect and log in, in active mode. Empty user name means anonymous.
   // Throws InternetException when the connection or the login fails.
@@ -89,7 +91,8 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   CURLcode RunAlone(curl_socket_t& connection);
   void Wake() override;
   std::optional<CURLcode> ReasonToEnd(int& alsoWaitOn) override;
-  // Waits while the server of `address` is held back (within the query's deadline).
+  // Waits while the server of `address` is held back, when the rest ends within the
+  // query's deadline.
   void WaitForServer(const std::string& address);
   enum class PeerState { Unwatched, Quiet, Talking, Closed };
   // What the watched control connection shows, without taking a byte from curl.

@@ -47,7 +47,7 @@ class SizeQuery {
       return SizeQueryOutcome::OtherService;
     for (unsigned attempt = 0;; ++attempt) {
       const bool failed = !AskOnce(url, address);
-      if (attempt >= m_retries || !m_mayPass || !WaitBeforeAskingAgain(attempt)) {
+      if (attempt >= m_retries || !m_mayPass || !WaitBeforeAskingAgain(address, attempt)) {
         // No goodbye is waited for after a failure.
         if (failed) m_session.Close();
         break;
@@ -101,14 +101,27 @@ class SizeQuery {
   // stands), else 1 s, 2 s, 4 s… A wait that would end past the query's deadline is not
   // begun: the verdict stands. Servers that asked for a rest get no other query's request
   // meanwhile either. False when the address is not to be asked again.
-  bool WaitBeforeAskingAgain(unsigned attempt) {
+  bool WaitBeforeAskingAgain(const std::string& address, unsigned attempt) {
     constexpr std::chrono::seconds kLongestRetryAfter{60};
     if (m_retryAfter && *m_retryAfter > kLongestRetryAfter) return false;
     const auto wait = m_retryAfter ? *m_retryAfter : std::chrono::seconds(1ll << std::min(attempt, 10u));
     const auto until = std::chrono::steady_clock::now() + wait;
     if (until > m_session.Deadline()) return false;
     if (m_retryAfter) m_session.HoldBackServer(m_report.facts.finalAddress, until);
-    return m_session.PauseUntil(until);
+    return WaitForRest(address, until);
+  }
+
+  // Until `until`, and on while the server is held back: in a list, another address's
+  // answer may ask for a longer rest, even while this one waits. A rest that ends past the
+  // deadline is not waited for: the verdict this address has is the server's, where a wait
+  // cut at the deadline would leave only a request that times out.
+  bool WaitForRest(const std::string& address, std::chrono::steady_clock::time_point until) {
+    while (true) {
+      until = std::max(until, m_session.ServerHeldBackUntil(address));
+      if (until > m_session.Deadline()) return false;
+      if (until <= std::chrono::steady_clock::now()) return true;
+      if (!m_session.PauseUntil(until)) return false;
+    }
   }
 
   void AskHttp(const std::string& address) {
@@ -116,14 +129,19 @@ class SizeQuery {
     if (m_session.SharesConnections() && AskHead(address)) return;
     auto file = m_session.OpenURL(address);
     if (const auto& ftpAddress = file->FtpRedirect()) return AskRedirectedFtp(*ftpAddress);
+    TakeAnswer(*file);
+  }
+
+  // The verdict of an HTTP answer, and whether (and when) it may pass if asked again.
+  void TakeAnswer(HttpFile& file) {
     Show(kConnected);
-    const auto length = file->QueryInfoContentLength();
-    const auto statusCode = file->QueryInfoStatusCode();
+    const auto length = file.QueryInfoContentLength();
+    const auto statusCode = file.QueryInfoStatusCode();
     const auto verdict = ChooseHttpVerdict(statusCode, length.has_value());
-    m_report.facts = file->Facts();
+    m_report.facts = file.Facts();
     m_mayPass = MayPass(statusCode);
-    m_retryAfter = file->QueryInfoRetryAfter(std::chrono::system_clock::now());
-    file->Close();
+    m_retryAfter = file.QueryInfoRetryAfter(std::chrono::system_clock::now());
+    file.Close();
     if (verdict.message == kUnknownErrorCode && m_askSizeOtherWays && AskFirstByte()) return;
     if (verdict.message == kUnknownErrorCode)
       Show(verdict.message, statusCode.value_or(0));
@@ -133,9 +151,10 @@ class SizeQuery {
   }
 
   // On a connection the next query takes again, a HEAD leaves it open where a GET stopped
-  // at its head would close it. Its answer is taken only when it is a plain success with a
-  // length: anything else (a HEAD refused with 405, 501 or 403, no length or a zero one, a
-  // redirect to FTP, a failure) is asked again exactly as a query alone asks it.
+  // at its head would close it. Its answer is taken when it is a plain success with a
+  // length, or a server asking for rest (AsksForRest), which a GET at once would only
+  // ask again. Anything else (a HEAD refused with 405, 501 or 403, no length or a zero one,
+  // a redirect to FTP, a failure) is asked again exactly as a query alone asks it.
   bool AskHead(const std::string& address) {
     std::unique_ptr<HttpFile> file;
     try {
@@ -143,15 +162,27 @@ class SizeQuery {
     } catch (const InternetException&) {
       return false;
     }
+    if (file->FtpRedirect()) return false;
+    if (AsksForRest(*file)) {
+      TakeAnswer(*file);
+      return true;
+    }
     const auto length = file->QueryInfoContentLength();
     const auto code = file->QueryInfoStatusCode().value_or(0);
     const bool plainSuccess = code >= 200 && code <= 299 && code != 204 && code != 206;
-    if (file->FtpRedirect() || !plainSuccess || !length || *length == 0) return false;
+    if (!plainSuccess || !length || *length == 0) return false;
     Show(kConnected);
     m_report.facts = file->Facts();
     Show(kAnswerReceived);
     ShowSize(*length);
     return true;
+  }
+
+  // Too many requests (429), or unavailable for a time it names (503 with Retry-After):
+  // an answer about the server, whatever the method, not a HEAD it cannot answer.
+  static bool AsksForRest(const HttpFile& file) {
+    const auto code = file.QueryInfoStatusCode().value_or(0);
+    return code == 429 || (code == 503 && file.QueryInfoRetryAfter(std::chrono::system_clock::now()));
   }
 
   // A server that streams a file without a length mostly tells it in a range answer

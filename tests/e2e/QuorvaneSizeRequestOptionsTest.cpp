@@ -211,6 +211,13 @@ TEST_F(QuorvaneSizeRequestOptions, RetriesAskAgainWhatMayPass) {
        Busy(1, "HTTP/1.1 503 Busy\r\nRetry-After: 5\r\nContent-Length: 0\r\n\r\n", "g"), "", "Ошибка сервера!", 1, 0,
        0.9},
       {"a connection refused", {"--retry", "1"}, "http://127.0.0.1:1/x", "", "Ошибка соединения!", 0, 1, 1.9},
+      // Waits too long for the clocks are still waits over a minute.
+      {"Retry-After in the year 9999: no wait", {"--retry", "2"},
+       Busy(1, "HTTP/1.1 503 Busy\r\nRetry-After: Fri, 31 Dec 9999 23:59:59 GMT\r\nContent-Length: 0\r\n\r\n", "h"), "",
+       "Ошибка сервера!", 1, 0, 0.9},
+      {"Retry-After of more seconds than 2^64: no wait", {"--retry", "2"},
+       Busy(1, "HTTP/1.1 503 Busy\r\nRetry-After: 99999999999999999999\r\nContent-Length: 0\r\n\r\n", "i"), "",
+       "Ошибка сервера!", 1, 0, 0.9},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.options;
@@ -227,17 +234,88 @@ TEST_F(QuorvaneSizeRequestOptions, RetriesAskAgainWhatMayPass) {
   }
 }
 
+// In a list, an address whose server asks for rest is asked again the way it was asked
+// (HEAD, as a list asks), as often as the address alone is asked (GET): the busy answer to
+// the HEAD is the server's, not a HEAD to try again with GET.
+TEST_F(QuorvaneSizeRequestOptions, RetriesInAListAskAsOftenAsOneAddress) {
+  const std::string tooMany = "HTTP/1.1 429 Slow Down\r\nRetry-After: 1\r\nContent-Length: 0\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    int times;  // busy answers before the size
+    std::string answer;
+    std::string size, verdict;
+    int requests;
+    double mostSeconds;
+  };
+  const Case cases[] = {
+      {"429 with Retry-After: 1 twice, then a size", {"--retry", "2"}, 2, tooMany, "4242", kAnswered, 3, 2.9},
+      {"503 with Retry-After: 0 thrice", {"--retry", "2"}, 3,
+       "HTTP/1.1 503 Busy\r\nRetry-After: 0\r\nContent-Length: 0\r\n\r\n", "", "Ошибка сервера!", 3, 0.9},
+      {"429 without Retry-After: 1 s, then 2 s", {"--retry", "2"}, 3,
+       "HTTP/1.1 429 Slow Down\r\nContent-Length: 0\r\n\r\n", "", "Ошибка запроса!", 3, 3.9},
+      {"a Retry-After past --max-time: the verdict at once", {"--retry", "2", "-m", "3"}, 3,
+       "HTTP/1.1 503 Busy\r\nRetry-After: 5\r\nContent-Length: 0\r\n\r\n", "", "Ошибка сервера!", 1, 0.9},
+  };
+  for (const Case& c : cases) {
+    for (const bool list : {false, true}) {
+      const std::string tag = std::string(list ? "list-" : "one-") + std::to_string(&c - cases);
+      const std::string address = Busy(c.times, c.answer, tag);
+      const std::string path = address.substr(address.find("/busy/"));
+      std::vector<std::string> arguments = c.options;
+      arguments.push_back(address);
+      if (list) arguments.push_back(Http("/file/7?" + tag));
+      const auto start = Clock::now();
+      const auto result = RunSize(arguments);
+      const double took = SecondsSince(start);
+      const std::string name = std::string(c.name) + (list ? " (list)" : " (alone)");
+      if (list)
+        EXPECT_EQ(result.out, c.size + "\t" + c.verdict + "\t" + address + "\n7\t" + kAnswered + "\t" +
+                                  Http("/file/7?" + tag) + "\n")
+            << name;
+      else
+        EXPECT_TRUE(result.err.ends_with(c.verdict + "\n")) << name << ": " << result.err;
+      const std::string log = ServerLog();
+      EXPECT_EQ(Occurrences(log, (list ? "HEAD " : "GET ") + path + " "), c.requests) << name;
+      EXPECT_EQ(Occurrences(log, (list ? "GET " : "HEAD ") + path + " "), 0) << name;
+      EXPECT_LT(took, c.mostSeconds + kProcessEndSlack) << name;
+    }
+  }
+}
+
+// In a list, a rest another address's answer asks for is waited only when it ends before
+// --max-time: past it, the verdict the address already has stands, as for its own
+// Retry-After, rather than a wait cut at the limit and a request that times out.
+TEST_F(QuorvaneSizeRequestOptions, ARestPastMaxTimeLeavesTheServersVerdict) {
+  // 0 s: the first address gets 500 twice (HEAD, GET) and waits 1 s; at 1 s again, then 2 s.
+  // The second worker holds a slow file until 2 s, then asks the last address, whose
+  // server asks for 3 s of rest: until 5 s, past the first address's 4.5 s, within its own
+  // 6.5 s. At 3 s the first address ends with its 500 at once.
+  const std::string failing = Busy(10, "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n", "past-a");
+  const std::string slow = Http("/file/3?delay=2&past");
+  const std::string resting = Busy(2, "HTTP/1.1 503 Busy\r\nRetry-After: 3\r\nContent-Length: 0\r\n\r\n", "past-b");
+  const auto start = Clock::now();
+  const auto result = RunSize({"--retry", "2", "-m", "4.5", "--parallel", "2", failing, slow, resting});
+  const double took = SecondsSince(start);
+  EXPECT_EQ(result.out, "\tОшибка сервера!\t" + failing + "\n3\t" + kAnswered + "\t" + slow + "\n\tОшибка сервера!\t" +
+                            resting + "\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  // HEAD and GET at 0 s and at 1 s, nothing at 3 s.
+  EXPECT_EQ(Occurrences(ServerLog(), failing.substr(failing.find("/busy/")) + " "), 4);
+  // The last address is asked at 2 s and at 5 s; at 8 s its deadline has passed.
+  EXPECT_LT(took, 5.9 + kProcessEndSlack);
+}
+
 // In a list, a server's Retry-After holds back its other addresses too.
 TEST_F(QuorvaneSizeRequestOptions, AServerThatAsksForRestGetsItFromTheWholeList) {
-  // Twice: a list asks HEAD first, then GET.
-  const std::string resting = Busy(2, "HTTP/1.1 503 Busy\r\nRetry-After: 2\r\nContent-Length: 0\r\n\r\n", "rest");
+  const std::string resting = Busy(1, "HTTP/1.1 503 Busy\r\nRetry-After: 2\r\nContent-Length: 0\r\n\r\n", "rest");
   const std::string slow = Http("/file/3?delay=0.8&rest");
   const std::string later = Http("/file/5?rest-later");
   ChildProcess size({QUORVANE_SIZE_EXE, "--retry", "1", "--parallel", "2", resting, slow, later},
                     {BuiltInTextsSettings()});
-  // From the GET that the server answers with its Retry-After, it rests for 2 s; the slow
+  // From the HEAD that the server answers with its Retry-After, it rests for 2 s; the slow
   // address keeps the second worker for 0.8 s of that.
-  const std::string restingGet = "GET " + resting.substr(resting.find("/busy/")) + " ";
+  const std::string restingGet = "HEAD " + resting.substr(resting.find("/busy/")) + " ";
   const auto waitedFrom = Clock::now();
   while (ServerLog().find(restingGet) == std::string::npos && SecondsSince(waitedFrom) < 20)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

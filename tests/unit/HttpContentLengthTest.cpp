@@ -67,3 +67,43 @@ TEST(FtpSizeReply, OnlyA213WithANumberGivesASize) {
   };
   for (const auto& [reply, size] : cases) EXPECT_EQ(FtpConnection::ParseSizeReply(reply), size) << reply;
 }
+
+// A Retry-After as the wait it asks for, read against a clock at 08:49:37.25 on 6 Nov 1994:
+// whole seconds rounded up, a date that has passed is no wait, and anything too far to
+// say on the clock is the longest wait, never an overflow nor no header at all.
+TEST(HttpRetryAfter, EveryValueIsAWaitWithinTheClockOrNone) {
+  using std::chrono::seconds;
+  const auto now = std::chrono::system_clock::from_time_t(784111777) + std::chrono::milliseconds(250);
+  const auto longest = HttpFile::kRetryAfterCeiling;
+  struct Case {
+    const char* value;
+    std::optional<seconds> wait;
+  };
+  const Case cases[] = {
+      {"120", seconds(120)},
+      {" 5\t", seconds(5)},
+      {"0", seconds(0)},
+      {"007", seconds(7)},
+      {"4294967296", longest},
+      {"18446744073709551615", longest},  // 2^64 - 1
+      {"99999999999999999999", longest},  // past 2^64: still seconds, and many
+      {"Sun, 06 Nov 1994 08:49:47 GMT", seconds(10)},
+      {"Sunday, 06-Nov-94 08:49:38 GMT", seconds(1)},
+      {"Sun Nov  6 08:50:37 1994", seconds(60)},
+      {"Sun, 06 Nov 1994 08:49:37 GMT", seconds(0)},   // a quarter second ago
+      {"Sat, 05 Nov 1994 08:49:37 GMT", seconds(0)},
+      {"Thu, 01 Jan 1970 00:00:00 GMT", seconds(0)},
+      {"Sat, 01 Jan 2263 00:00:00 GMT", longest},      // past the clock's nanoseconds
+      {"Fri, 31 Dec 9999 23:59:59 GMT", longest},
+      {"Fri, 31 Dec 99999 23:59:59 GMT", longest},
+      {"-5", std::nullopt},
+      {"+5", std::nullopt},
+      {"1.5", std::nullopt},
+      {"5 6", std::nullopt},
+      {"0x10", std::nullopt},
+      {"soon", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpFile::ParseRetryAfter(c.value, now), c.wait) << '"' << c.value << '"';
+}
