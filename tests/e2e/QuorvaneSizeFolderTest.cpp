@@ -414,3 +414,45 @@ TEST(QuorvaneSizeFolder, MaxTimeHoldsForEachPageNotTheWalk) {
   EXPECT_EQ(line["folders"], 4);
   EXPECT_EQ(line["verdict_id"], kFolderTotal);
 }
+
+namespace {
+
+// Running, and not yet a zombie waiting to be reaped.
+bool IsRunning(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto end = stat.rfind(") ");
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+int ThreadsOf(pid_t pid) {
+  int threads = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    ++threads;
+  return threads;
+}
+
+}  // namespace
+
+// Walks in a list run on the list's workers and share --parallel threads more between them:
+// eight folders at --parallel 4 run on about eight threads, not four for each walk.
+TEST(QuorvaneSizeFolder, WalksInAListShareTheListsThreads) {
+  const auto http = TestServer::Http();
+  std::vector<std::string> arguments = {QUORVANE_SIZE_EXE, "-r", "--parallel", "4"};
+  for (int i = 0; i < 8; ++i) arguments.push_back(http->Url("http", "/walks/slow-pages/"));
+  ChildProcess size(arguments, {BuiltInTextsSettings()});
+  int most = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (IsRunning(size.Pid()) && std::chrono::steady_clock::now() < deadline) {
+    most = std::max(most, ThreadsOf(size.Pid()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(size.Finish(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(CountLines(size.Stdout(), "3\tПапка подсчитана. Файлов: 3.\t"), 8) << size.Stdout();
+  // 4 workers and 4 walkers more; the main thread, the signal thread, the transfers' loop,
+  // the output's watch, and a sanitizer's own thread where there is one. Four walkers for
+  // each of the four workers made 23.
+  EXPECT_LE(most, 4 + 4 + 4 + 1);
+  EXPECT_GE(most, 4 + 4);
+}
