@@ -142,6 +142,15 @@ void SizeQueryBatch::WriteLine(const std::string& line) {
     m_progress.Restore();
     return;
   }
+  LoseOutput();
+}
+
+void SizeQueryBatch::ReaderGone() {
+  std::lock_guard lock(m_lock);
+  LoseOutput();
+}
+
+void SizeQueryBatch::LoseOutput() {
   m_outputLost = true;
   m_jobs.clear();
   CancelEveryQuery();

@@ -55,6 +55,9 @@ class SizeQueryBatch {
   // For the end of the process from another thread: takes the output (so that no line is
   // cut and none follows; 50 ms at most), then cancels every transfer. Never gives it back.
   void Interrupt();
+  // Standard output's reader has gone: nothing more is asked or written, as when a line
+  // met the same, and the run goes on to its end. Any thread may call it.
+  void ReaderGone();
 
  private:
   struct Job {
@@ -72,6 +75,8 @@ class SizeQueryBatch {
   SizeQueryReport Ask(ListQueryView& view, const AddressLines::Line& line) const;
   void PrintReadyLines();
   void WriteLine(const std::string& line);
+  // Under m_lock: the output takes no more; the list ends.
+  void LoseOutput();
   void TellNotAsked(const std::string& address);
   void CancelEveryQuery();
   void ShowProgress();

@@ -102,7 +102,7 @@ int AskList(const CliOptions& options, const LanguageTable& texts) {
   });
   // A list's lines show that its reader went away; a walk's line comes only at its end.
   std::optional<OutputWatch> readerGone;
-  if (options.recursive) readerGone.emplace([&batch] { batch.Interrupt(); });
+  if (options.recursive) readerGone.emplace([&batch] { batch.ReaderGone(); });
   int input = -1;
   if (options.inputFile && (input = AddressLines::Open(*options.inputFile)) < 0) {
     if (!options.quiet) std::cerr << "quorvane-size: " << *options.inputFile << ": " << std::strerror(errno) << "\n";

@@ -315,6 +315,12 @@ TEST(QuorvaneSizeFolder, AWalkEndsWhenItsReaderGoesAway) {
   EXPECT_EQ(gone.exitStatus, 0) << gone.err;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << gone.err;
   EXPECT_NE(gone.err.find("Это папка. Подсчёт размеров файлов..."), std::string::npos) << gone.err;
+
+  // A list's walks alike, though its lines would tell the reader's going only at their end.
+  const auto listStart = std::chrono::steady_clock::now();
+  const std::string list = std::string(QUORVANE_SIZE_EXE) + " -r " + tree + " " + tree + " | { sleep 1; }";
+  EXPECT_EQ(ChildProcess::Run({"sh", "-c", list}, std::chrono::seconds(60), {BuiltInTextsSettings()}).exitStatus, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - listStart, std::chrono::seconds(10));
 }
 
 // A folder whose page or listing is too large or too slow to read is told so, with no size
