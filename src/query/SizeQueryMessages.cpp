@@ -28,8 +28,8 @@ const std::string& BuiltInText(Id id) {
       {kFolderTotalPartial, "Папка подсчитана не вся: обход остановлен на пределе в %d файлов."},
       {kAddingUp, "Подсчёт: файлов %s, всего %s..."},
       {kFolderTotalFolderBound, "Папка подсчитана не вся: обход остановлен на пределе в %d папок."},
-      {kFolderTooLarge, "Папка не прочитана: её список слишком велик."},
-      {kFolderTooSlow, "Папка не прочитана: её список не пришёл вовремя."},
+      {kFolderTooLarge, "Папка не прочитана: список слишком велик."},
+      {kFolderTooSlow, "Папка не прочитана: список не пришёл в срок."},
       {kNotAFolderIndex, "Это веб-страница, а не список файлов папки."},
   };
   return kBuiltIn.at(id);

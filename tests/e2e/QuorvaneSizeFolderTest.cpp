@@ -359,7 +359,7 @@ TEST(QuorvaneSizeFolder, AFolderThatCannotBeReadSaysWhy) {
   }
   const auto plain = RunSize({"-r", http->Url("http", "/walks/big/600000/")});
   EXPECT_EQ(plain.out, "");
-  EXPECT_TRUE(plain.err.ends_with("Папка не прочитана: её список слишком велик.\n")) << plain.err;
+  EXPECT_TRUE(plain.err.ends_with("Папка не прочитана: список слишком велик.\n")) << plain.err;
   // Below the first folder, a page that is no index is one folder not read, not crawled; a
   // folder's link that leads to a file counts the file.
   const std::string log = MakeTempFolder() + "/requests.log";
