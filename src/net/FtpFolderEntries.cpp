@@ -1,5 +1,7 @@
 #include "net/FtpFolderEntries.h"
 
+#include <unordered_set>
+
 #include "net/FtpConnection.h"
 
 namespace {
@@ -14,9 +16,11 @@ bool Keeps(const FtpListEntry& entry) {
 
 FtpFolderEntries::Listing FtpFolderEntries::Read(const std::string& folderPath) {
   std::vector<FtpListEntry> entries;
-  const auto listed = m_connection.List(folderPath, kMaxListingBytes, [&entries](std::string_view line) {
+  // A server may list a name twice; the folder holds it once.
+  std::unordered_set<std::string> names;
+  const auto listed = m_connection.List(folderPath, kMaxListingBytes, [&](std::string_view line) {
     auto entry = FtpListParser::ParseLine(line);
-    if (entry && Keeps(*entry)) entries.push_back(std::move(*entry));
+    if (entry && Keeps(*entry) && names.insert(entry->name).second) entries.push_back(std::move(*entry));
     return true;
   });
   Listing listing;

@@ -20,7 +20,8 @@ class FtpFolderEntries {
     bool tooLarge = false;  // it was not read on past kMaxListingBytes
     bool timedOut = false;  // it did not come whole within the query's time
     long replyCode = 0;
-    // Every entry but "." and "..", and names a path cannot carry ("/", line ends).
+    // Every entry but "." and "..", and names a path cannot carry ("/", line ends); a name
+    // listed twice is kept once.
     std::vector<FtpListEntry> entries;
   };
 
