@@ -137,6 +137,21 @@ std::optional<std::uint64_t> FtpConnection::QuerySize(const std::string& path) {
   return ParseSizeReply(reader.sizeReply);
 }
 
+// Every command names its path whole, so the folder the server is left in changes nothing.
+bool FtpConnection::EntersFolder(const std::string& path) {
+  const std::string enter = "CWD " + path;
+  curl_slist* commands = curl_slist_append(nullptr, enter.c_str());
+  if (!commands) return true;
+  CURL* curl = PrepareCommand();
+  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
+  curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
+  const CURLcode result = m_session.Perform();
+  curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+  curl_slist_free_all(commands);
+  return result != CURLE_QUOTE_ERROR;
+}
+
 FtpConnection::Listed FtpConnection::List(const std::string& path, std::size_t maxBytes,
                                           const std::function<bool(std::string_view line)>& onLine) {
   ListingLines lines(onLine, maxBytes);

@@ -38,6 +38,10 @@ class FtpConnection {
   // the number of a "213 N" reply, else nothing. Throws InternetException only when the
   // connection cannot be used at all (closed, cancelled, past the query's deadline).
   std::optional<std::uint64_t> QuerySize(const std::string& path);
+  // Whether the server takes `path` for a folder it can enter ("CWD path"): some list a folder
+  // that does not exist as an empty one. True also when the connection fails here: the
+  // listing before it was answered, and this cannot tell otherwise.
+  bool EntersFolder(const std::string& path);
   // The number of a reply to SIZE: "213 N" with N decimal and within 64 bits.
   static std::optional<std::uint64_t> ParseSizeReply(std::string_view reply);
   // Whether the connection is kept for later queries once this one is done.

@@ -29,5 +29,12 @@ FtpFolderEntries::Listing FtpFolderEntries::Read(const std::string& folderPath) 
   listing.tooLarge = listed.capped;
   listing.timedOut = listed.result == CURLE_OPERATION_TIMEDOUT;
   if (listing.read) listing.entries = std::move(entries);
+  // A server may answer a folder that does not exist with an empty listing (vsftpd does);
+  // only then is it asked whether there is such a folder at all.
+  if (listing.read && listing.entries.empty() && !m_connection.EntersFolder(folderPath)) {
+    listing.read = false;
+    listing.missing = true;
+    listing.replyCode = m_connection.ReplySoFar();
+  }
   return listing;
 }

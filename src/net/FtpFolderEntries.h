@@ -19,6 +19,7 @@ class FtpFolderEntries {
     bool read = false;  // the server answered the listing, complete and within the bound
     bool tooLarge = false;  // it was not read on past kMaxListingBytes
     bool timedOut = false;  // it did not come whole within the query's time
+    bool missing = false;   // the server listed nothing, and cannot enter such a folder
     long replyCode = 0;
     // Every entry but "." and "..", and names a path cannot carry ("/", line ends); a name
     // listed twice is kept once.

@@ -268,6 +268,7 @@ FolderWalk::FolderRead FolderWalk::ReadFtpFolder(Walker& walker, const std::stri
   const auto listing = FtpFolderEntries(*connection).Read(url.objectPath);
   if (listing.tooLarge) return Unread(FolderUnread::TooLarge);
   if (listing.timedOut) return Unread(FolderUnread::TooSlow);
+  if (listing.missing) return Unread(FolderUnread::Missing);
   if (!listing.read) return Unread(FolderUnread::Failed);
   if (first) {
     std::lock_guard lock(m_lock);

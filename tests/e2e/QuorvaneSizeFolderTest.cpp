@@ -462,3 +462,23 @@ TEST(QuorvaneSizeFolder, WalksInAListShareTheListsThreads) {
   EXPECT_LE(most, 4 + 4 + 4 + 1);
   EXPECT_GE(most, 4 + 4);
 }
+
+// vsftpd lists a folder that does not exist as an empty one: such a folder is not found,
+// while a folder that is empty adds up to nothing.
+TEST(QuorvaneSizeFolder, AMissingFtpFolderIsNoEmptyOne) {
+  const std::string root = MakeTempFolder();
+  std::filesystem::create_directories(root + "/empty");
+  const auto vsftpd = TestServer::Vsftpd("/", MakeTempFolder());
+  const auto empty = RunSize({"--json", "-r", vsftpd->Url("ftp", root + "/empty/")});
+  EXPECT_EQ(empty.exitStatus, 0) << empty.err;
+  EXPECT_EQ(OneJsonLine(empty)["verdict_id"], kFolderTotal);
+  EXPECT_EQ(OneJsonLine(empty)["size"], 0);
+  for (const std::string& missing : {root + "/missing/", root + "/empty/missing/"}) {
+    SCOPED_TRACE(missing);
+    const auto run = RunSize({"--json", "-r", vsftpd->Url("ftp", missing)});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const Json line = OneJsonLine(run);
+    EXPECT_EQ(line["verdict_id"], 1006);
+    EXPECT_TRUE(line["size"].is_null());
+  }
+}
