@@ -229,6 +229,7 @@ class IndexPageParser::Reading {
       case Search::InCandidateCell:
         if (m_depth == m_cellDepth) {
           m_search = Search::Cells;
+          // The first cell that reads as a size is the size column, whether or not it is exact.
           if (LooksLikeSize(m_text.Text())) SizeFound(ExactSize(m_text.Text()));
         }
         break;
@@ -309,14 +310,14 @@ class IndexPageParser::Reading {
   }
 
   void EndSearch() {
-    if (m_search == Search::Line && m_lineWords >= 3) SizeFound(ExactSize(m_text.Text()));
+    if (m_search == Search::Line && m_lineWords >= 3 && !m_page.entries[m_entry].size)
+      m_page.entries[m_entry].size = ExactSize(m_text.Text());
     m_search = Search::None;
     m_inWord = false;
   }
 
   void SizeFound(std::optional<std::uint64_t> size) {
-    if (!size) return;
-    m_page.entries[m_entry].size = size;
+    if (size) m_page.entries[m_entry].size = size;
     m_search = Search::None;
   }
 

@@ -122,6 +122,10 @@ const std::vector<Case>& Cases() {
       {"broken HTML still gives its links",
        "<html><body><pre><a href=\"one\">one</a>  13-Dec-2026 10:00  5\n<a href=\"two\"><b>two</pre",
        {{At("one"), false, 5}, {At("two"), false, std::nullopt}}},
+      {"a row's first size column is its size, though rounded; a later number is none",
+       "<table><tr><td><a href=\"r.iso\">r.iso</a></td><td>2.9M</td><td>1234</td></tr>"
+       "<tr><td><a href=\"e.bin\">e.bin</a></td><td>-</td><td>77</td></tr></table>",
+       {{At("r.iso"), false, std::nullopt}, {At("e.bin"), false, std::nullopt}}},
       {"no page", "", {}},
   };
   return cases;
