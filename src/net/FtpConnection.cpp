@@ -113,43 +113,42 @@ std::optional<std::uint64_t> FtpConnection::ParseSizeReply(std::string_view repl
   return ReadDigits(TrimBlanks(reply.substr(4)));
 }
 
-std::optional<std::uint64_t> FtpConnection::QuerySize(const std::string& path) {
-  SizeReplyReader reader;
-  const std::string size = "SIZE " + path;
-  curl_slist* commands = curl_slist_append(nullptr, "TYPE I");
-  curl_slist* all = commands ? curl_slist_append(commands, size.c_str()) : nullptr;
-  if (!all) {
-    curl_slist_free_all(commands);
-    return std::nullopt;
+// Like the login: a transfer without a body on the server's root, here with the commands
+// sent before it, on the connection the session holds.
+CURLcode FtpConnection::RunCommands(const std::vector<std::string>& commands, curl_write_callback onReply,
+                                    void* replies) {
+  curl_slist* list = nullptr;
+  for (const std::string& command : commands) {
+    curl_slist* longer = curl_slist_append(list, command.c_str());
+    if (!longer) {
+      curl_slist_free_all(list);
+      return CURLE_OUT_OF_MEMORY;
+    }
+    list = longer;
   }
-  // Like the login: a transfer without a body on the server's root, here with the two
-  // commands sent before it, on the connection the session holds.
   CURL* curl = PrepareCommand();
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-  curl_easy_setopt(curl, CURLOPT_QUOTE, all);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnReply);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reader);
+  curl_easy_setopt(curl, CURLOPT_QUOTE, list);
+  if (onReply) {
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onReply);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, replies);
+  }
   const CURLcode result = m_session.Perform();
   curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
-  curl_slist_free_all(all);
-  if (result != CURLE_OK) return std::nullopt;
+  curl_slist_free_all(list);
+  return result;
+}
+
+std::optional<std::uint64_t> FtpConnection::QuerySize(const std::string& path) {
+  SizeReplyReader reader;
+  if (RunCommands({"TYPE I", "SIZE " + path}, &OnReply, &reader) != CURLE_OK) return std::nullopt;
   return ParseSizeReply(reader.sizeReply);
 }
 
 // Every command names its path whole, so the folder the server is left in changes nothing.
 bool FtpConnection::EntersFolder(const std::string& path) {
-  const std::string enter = "CWD " + path;
-  curl_slist* commands = curl_slist_append(nullptr, enter.c_str());
-  if (!commands) return true;
-  CURL* curl = PrepareCommand();
-  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-  curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
-  const CURLcode result = m_session.Perform();
-  curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
-  curl_slist_free_all(commands);
-  return result != CURLE_QUOTE_ERROR;
+  return RunCommands({"CWD " + path}) != CURLE_QUOTE_ERROR;
 }
 
 FtpConnection::Listed FtpConnection::List(const std::string& path, std::size_t maxBytes,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/InternetSession.h"
 
@@ -60,6 +61,9 @@ class FtpConnection {
 
   // Prepares the session's handle for a command on this connection.
   CURL* PrepareCommand();
+  // Sends `commands` on this connection, each reply line to `onReply` when one is given.
+  CURLcode RunCommands(const std::vector<std::string>& commands, curl_write_callback onReply = nullptr,
+                       void* replies = nullptr);
 
   InternetSession& m_session;
   CURL* m_handle = nullptr;  // the session's handle, once a command was prepared on it

@@ -163,18 +163,11 @@ class SizeQuery {
       return false;
     }
     if (file->FtpRedirect()) return false;
-    if (AsksForRest(*file)) {
-      TakeAnswer(*file);
-      return true;
-    }
     const auto length = file->QueryInfoContentLength();
     const auto code = file->QueryInfoStatusCode().value_or(0);
     const bool plainSuccess = code >= 200 && code <= 299 && code != 204 && code != 206;
-    if (!plainSuccess || !length || *length == 0) return false;
-    Show(kConnected);
-    m_report.facts = file->Facts();
-    Show(kAnswerReceived);
-    ShowSize(*length);
+    if (!AsksForRest(*file) && (!plainSuccess || !length || *length == 0)) return false;
+    TakeAnswer(*file);
     return true;
   }
 
