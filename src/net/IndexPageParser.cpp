@@ -375,8 +375,3 @@ IndexPageParser::Page IndexPageParser::Read(std::string_view page, const std::st
   parser.Feed(page);
   return parser.Finish();
 }
-
-std::vector<IndexEntry> IndexPageParser::Parse(std::string_view page, const std::string& folderAddress,
-                                               const std::string& charset) {
-  return Read(page, folderAddress, charset).entries;
-}

@@ -54,9 +54,6 @@ class IndexPageParser {
 
   // A page read whole.
   static Page Read(std::string_view page, const std::string& folderAddress, const std::string& charset = {});
-  // The entries alone, whatever the page is.
-  static std::vector<IndexEntry> Parse(std::string_view page, const std::string& folderAddress,
-                                       const std::string& charset = {});
   // Whether a page's title or heading is a folder index's.
   static bool IsIndexTitle(std::string_view title);
   // Whether a text reads as a size as folder pages write them: "12345", "2.9M", "12 KiB",
