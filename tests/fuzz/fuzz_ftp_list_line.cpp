@@ -21,8 +21,9 @@ void CheckLine(std::string_view line) {
   if (entry->name.empty()) Fail("empty name");
   if (entry->name.find('\n') != std::string::npos) Fail("line feed in name");
   // A CR in the middle may belong to a real file name; one at the end is the
-  // server's CR LF leaking into the name.
-  if (entry->name.back() == '\r') Fail("line end CR kept in name");
+  // server's CR LF leaking into the name. A link's name ends before its " -> ", not at
+  // the line's end, so a CR there is the name's own.
+  if (!entry->isLink && entry->name.back() == '\r') Fail("line end CR kept in name");
 }
 
 }  // namespace
