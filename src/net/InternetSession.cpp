@@ -45,6 +45,12 @@ const char* CaBundleFromEnvironment() {
 // at Linux's minimum the window halves again.
 constexpr int kHttpReceiveBuffer = 4 * 1024;
 
+// How long curl may block a list's shared loop inside one transfer's step. It does so only
+// waiting for an FTP server's word: its 226 after a listing, its answer to QUIT when a kept
+// login is let go. A server answers those in a round trip; one that keeps silent would hold
+// every other transfer of the list for the 30 s stall.
+constexpr std::chrono::seconds kLongestLoopHold{2};
+
 int BoundReceiveBuffer(void*, curl_socket_t socket, curlsocktype purpose) {
   if (purpose == CURLSOCKTYPE_IPCXN)
     setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &kHttpReceiveBuffer, sizeof kHttpReceiveBuffer);
@@ -132,8 +138,25 @@ void InternetSession::Wake() {
 // curl calls this at least once a second, also while it blocks inside a step of
 // its own (an FTP reply it waits for), so the deadline holds there too.
 int InternetSession::OnProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* self = static_cast<InternetSession*>(session);
-  return self->IsCancelled() || Clock::now() >= self->m_deadline ? 1 : 0;
+  auto* self = static_cast<InternetSession*>(session);
+  return self->IsCancelled() || Clock::now() >= self->m_deadline || self->HoldsTheSharedLoop() ? 1 : 0;
+}
+
+// Within one step of the loop a transfer is called once, or a few times in a moment; called
+// again seconds after its first call in the same step, curl is blocking in it, every other
+// transfer waiting.
+bool InternetSession::HoldsTheSharedLoop() {
+  if (!m_shared) return false;
+  const auto step = m_shared->StepsTaken();
+  const auto now = Clock::now();
+  if (step != m_loopStep) {
+    m_loopStep = step;
+    m_loopStepSeen = now;
+    return false;
+  }
+  if (now - m_loopStepSeen < kLongestLoopHold) return false;
+  m_heldTheLoop = true;
+  return true;
 }
 
 CURL* InternetSession::PrepareTransfer() {
@@ -143,6 +166,8 @@ CURL* InternetSession::PrepareTransfer() {
   if (left.count() <= 0) throw InternetException(CURLE_OPERATION_TIMEDOUT, "the query took too long");
 
   curl_easy_reset(m_curl);
+  m_loopStep = 0;
+  m_heldTheLoop = false;
   curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(m_curl, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
@@ -191,7 +216,7 @@ CURLcode InternetSession::Run(bool watchItsConnection) {
   }
   if (watchItsConnection && result == CURLE_OK && connection != CURL_SOCKET_BAD) m_controlSocket = connection;
   // The progress callback ends a transfer at the deadline as curl's abort; say what it was.
-  if (result == CURLE_ABORTED_BY_CALLBACK && !IsCancelled() && Clock::now() >= m_deadline)
+  if (result == CURLE_ABORTED_BY_CALLBACK && !IsCancelled() && (Clock::now() >= m_deadline || m_heldTheLoop))
     result = CURLE_OPERATION_TIMEDOUT;
   return result;
 }

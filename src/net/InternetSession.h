@@ -98,6 +98,8 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   // What the watched control connection shows, without taking a byte from curl.
   PeerState ControlConnectionState(int& pollable);
   static int OnProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  // Whether curl has been blocking the shared loop in this transfer for too long.
+  bool HoldsTheSharedLoop();
 
   InternetOptions m_options;
   TransferCancel* m_cancel;
@@ -112,4 +114,8 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   std::mutex m_pauseLock;
   std::condition_variable m_pauseWake;  // a cancel ends a pause
   std::chrono::steady_clock::time_point m_heldBack{};  // alone: this query's own hold-back
+  // Where the transfer was last seen in the shared loop, to tell a blocking wait (loop thread only).
+  std::uint64_t m_loopStep = 0;
+  std::chrono::steady_clock::time_point m_loopStepSeen{};
+  bool m_heldTheLoop = false;  // the transfer was ended for blocking the shared loop
 };

@@ -107,7 +107,9 @@ void SharedTransfers::Loop() {
   while (true) {
     AdmitSubmitted();
     int running = 0;
+    ++m_steps;
     curl_multi_perform(m_multi, &running);
+    ++m_steps;  // what curl does when a transfer is taken out is a step of its own
     CollectFinished();
     alsoWaitOn.clear();
     const auto wait = CheckWatches(alsoWaitOn);

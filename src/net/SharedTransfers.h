@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <mutex>
@@ -49,6 +50,8 @@ class SharedTransfers {
   // Ends every connection at once: the list is over, nothing is to wait on a server.
   void EndEverything();
   SocketLedger& Sockets() { return m_sockets; }
+  // How many times the loop has driven curl so far; for curl's callbacks, on the loop's thread.
+  std::uint64_t StepsTaken() const { return m_steps; }
 
   // A server that asked to be left alone for a while (Retry-After) gets no transfer from
   // any query before `until`; the queries wait for it without holding a connection.
@@ -85,5 +88,6 @@ class SharedTransfers {
   std::map<CURL*, Transfer*> m_running;  // only the loop's thread touches it
   std::map<std::string, std::chrono::steady_clock::time_point> m_heldBack;  // under m_lock
   bool m_ending = false;
+  std::uint64_t m_steps = 0;  // only the loop's thread touches it
   std::thread m_loop;
 };

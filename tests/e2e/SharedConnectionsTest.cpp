@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <future>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -230,4 +231,45 @@ TEST_F(SharedConnections, AnFtpLoginServesTheNextFile) {
     EXPECT_GE(logins, 1);
     EXPECT_LE(logins, std::stoi(parallel)) << "--parallel " << parallel << "\n" << commands;
   }
+}
+
+// An FTP server that sends a listing and then keeps silent (no 226, no answer to QUIT) holds
+// none of the list's other transfers, which share its loop, past a moment: twenty slow HTTP
+// answers all come within their own time limit, and the unconfirmed listing is a folder not
+// read.
+TEST_F(SharedConnections, AnFtpServerSilentAfterItsListingHoldsNoOtherTransfer) {
+  const auto ftp = TestServer::Ftp(m_folder + "/root", {"--list-mode", "silent-after-listing"});
+  const auto http = TestServer::Http();
+  std::vector<std::string> addresses{ftp->Url("ftp", "/folder/")};
+  for (int i = 1; i <= 20; ++i) addresses.push_back(http->Url("http", "/file/" + std::to_string(i) + "?delay=0.5"));
+  const auto started = std::chrono::steady_clock::now();
+  const auto result =
+      RunSize({"-r", "--parallel", "4", "--max-time", "5", "--input", WriteList(m_folder + "/list", addresses)});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(result.exitStatus, 1) << result.err;
+  const auto lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), addresses.size()) << result.out << result.err;
+  EXPECT_EQ(lines[0], "\tПапка не прочитана: список не пришёл в срок.\t" + addresses[0]);
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], std::to_string(i) + "\tОтвет получен.\t" + addresses[i]);
+  EXPECT_LT(took, std::chrono::seconds(15));
+}
+
+// A list keeps few idle connections: an FTP login is let go (QUIT) when an HTTP one takes its
+// place, and a server that never answers the QUIT holds the list a moment, not the 30 s stall.
+TEST_F(SharedConnections, AnFtpServerSilentOnQuitHoldsTheListAMomentOnly) {
+  const auto ftp = TestServer::Ftp(m_folder + "/root", {"--list-mode", "silent-on-quit"});
+  const auto http = TestServer::Http();
+  const std::vector<std::string> addresses{ftp->Url("ftp", "/f"), http->Url("http", "/file/1"),
+                                           ftp->Url("ftp", "/f"), http->Url("http", "/file/2")};
+  const auto started = std::chrono::steady_clock::now();
+  const auto result = RunSize({"--parallel", "1", "--parallel-host", "1", "--input",
+                               WriteList(m_folder + "/list", addresses)});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"12345\tОтвет получен.\t" + addresses[0],
+                                                        "1\tОтвет получен.\t" + addresses[1],
+                                                        "12345\tОтвет получен.\t" + addresses[2],
+                                                        "2\tОтвет получен.\t" + addresses[3]}));
+  EXPECT_LT(took, std::chrono::seconds(15));
 }

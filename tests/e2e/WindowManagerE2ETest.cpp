@@ -50,6 +50,19 @@ std::string WindowState(const XvfbDisplay& display, const std::string& window) {
   return at == std::string::npos ? state : state.substr(at + 14, state.find('\n', at) - at - 14);
 }
 
+// Polls the window's state for up to five seconds, doing `nudge` before each look.
+template <typename Nudge>
+std::string WaitForState(const XvfbDisplay& display, const std::string& window, const std::string& wanted,
+                         Nudge nudge) {
+  std::string state;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    nudge();
+    if ((state = WindowState(display, window)) == wanted) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  return state;
+}
+
 }  // namespace
 
 // Start after start, the window comes back exactly where it was left, with a window manager
@@ -114,15 +127,16 @@ TEST(WindowManagerE2E, AHandOffBringsAMinimisedWindowBack) {
     RealWindow window(display, {}, std::string("LanguageFile=<main>\nTopmostWindow=") + (topmost ? "1" : "0"));
     const std::string id = window.WindowId();
     ASSERT_FALSE(id.empty()) << window.Diagnosis();
-    display.Run({"xdotool", "windowminimize", "--sync", id});
-    ASSERT_EQ(WindowState(display, id), "Iconic");
+    // A minimise asked before the manager has taken the window in is lost: wait until it
+    // has (it sets WM_STATE), then ask again until the window reads as minimised.
+    ASSERT_EQ(WaitForState(display, id, "Normal", [] {}), "Normal");
+    ASSERT_EQ(WaitForState(display, id, "Iconic",
+                           [&] { display.Run({"xdotool", "windowminimize", "--sync", id}); }),
+              "Iconic");
 
     const auto second = window.StartAgain({server->Url("http", "/file/42")});
     EXPECT_EQ(second.exitStatus, 0) << second.err;
-    std::string state;
-    for (int attempt = 0; attempt < 50 && (state = WindowState(display, id)) != "Normal"; ++attempt)
-      std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(state, "Normal") << (topmost ? "topmost" : "not topmost");
+    EXPECT_EQ(WaitForState(display, id, "Normal", [] {}), "Normal") << (topmost ? "topmost" : "not topmost");
     if (!topmost) {
       std::string active;
       for (int attempt = 0; attempt < 50 && active != id; ++attempt) {

@@ -16,6 +16,9 @@ real directory would produce (and change them between queries).
                  never opens the data connection
   close-after-150  LIST answers 150, the data connection is made and held open
                  without a byte, and the control connection is closed at once
+  silent-after-listing  LIST sends the listing in full, and then the server keeps
+                 silent on that login: no 226, no answer to any later command
+  silent-on-quit  every command is answered but QUIT
 An endless listing ends after 120 s at the latest.
 
 --size-reply TEXT makes every SIZE answer exactly TEXT (a reply line).
@@ -69,6 +72,17 @@ class Handler(FTPHandler):
         log_line(repr(b"".join(self._in_buffer)))
         super().found_terminator()
 
+    def respond(self, resp, *args, **kwargs):
+        if self.list_mode == "silent-after-listing" and (getattr(self, "silent", False) or resp.startswith("226")):
+            self.silent = True
+            return
+        return super().respond(resp, *args, **kwargs)
+
+    def ftp_QUIT(self, line):
+        if self.list_mode == "silent-on-quit":
+            return  # and keeps the connection open
+        return super().ftp_QUIT(line)
+
     def never_connects(self):
         return self.list_mode == "never-connect"
 
@@ -119,7 +133,8 @@ def main():
     parser.add_argument("--canned-list")
     parser.add_argument("--list-mode",
                         choices=("endless-fast", "endless-slow", "never-connect",
-                                 "close-after-150"))
+                                 "close-after-150", "silent-after-listing",
+                                 "silent-on-quit"))
     parser.add_argument("--size-reply")
     parser.add_argument("--log")
     parser.add_argument("--lifetime", type=float, default=300)
