@@ -15,6 +15,22 @@ bool Keeps(const FtpListEntry& entry) {
 }  // namespace
 
 FtpFolderEntries::Listing FtpFolderEntries::Read(const std::string& folderPath) {
+  Listing listing = ListOnce(folderPath);
+  // An empty listing may be one whose data connection was never served (seen under load in
+  // active mode, the server saying 226 all the same): it is asked once more before it is
+  // believed.
+  if (listing.read && listing.entries.empty()) listing = ListOnce(folderPath);
+  // A server may answer a folder that does not exist with an empty listing (vsftpd does);
+  // only then is it asked whether there is such a folder at all.
+  if (listing.read && listing.entries.empty() && !m_connection.EntersFolder(folderPath)) {
+    listing.read = false;
+    listing.missing = true;
+    listing.replyCode = m_connection.ReplySoFar();
+  }
+  return listing;
+}
+
+FtpFolderEntries::Listing FtpFolderEntries::ListOnce(const std::string& folderPath) {
   std::vector<FtpListEntry> entries;
   // A server may list a name twice; the folder holds it once.
   std::unordered_set<std::string> names;
@@ -27,14 +43,8 @@ FtpFolderEntries::Listing FtpFolderEntries::Read(const std::string& folderPath) 
   listing.replyCode = listed.replyCode;
   listing.read = listed.result == CURLE_OK && !listed.capped;
   listing.tooLarge = listed.capped;
-  listing.timedOut = listed.result == CURLE_OPERATION_TIMEDOUT;
+  // A data connection the server never opened is a listing that did not come in time.
+  listing.timedOut = listed.result == CURLE_OPERATION_TIMEDOUT || listed.result == CURLE_FTP_ACCEPT_TIMEOUT;
   if (listing.read) listing.entries = std::move(entries);
-  // A server may answer a folder that does not exist with an empty listing (vsftpd does);
-  // only then is it asked whether there is such a folder at all.
-  if (listing.read && listing.entries.empty() && !m_connection.EntersFolder(folderPath)) {
-    listing.read = false;
-    listing.missing = true;
-    listing.replyCode = m_connection.ReplySoFar();
-  }
   return listing;
 }

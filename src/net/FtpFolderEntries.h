@@ -32,5 +32,7 @@ class FtpFolderEntries {
   Listing Read(const std::string& folderPath);
 
  private:
+  Listing ListOnce(const std::string& folderPath);
+
   FtpConnection& m_connection;
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "TestServers.h"
@@ -64,4 +65,26 @@ TEST_F(FtpFolderRead, ANameListedTwiceIsOneEntry) {
   std::vector<std::string> names;
   for (const auto& entry : listing.entries) names.push_back(entry.name);
   EXPECT_EQ(names, (std::vector<std::string>{"twice", "once", "sub"}));
+}
+
+// A listing whose data connection never came is never an empty folder: one that came
+// empty once is asked again on the same login, and one the server never served is not read:
+// it did not come in time, or (when the server's 226 is seen before the wait ends) the
+// server's word is no listing.
+TEST_F(FtpFolderRead, AListingNeverServedIsNoEmptyFolder) {
+  struct Case {
+    const char* mode;
+    bool read;
+    std::size_t entries;
+    std::optional<bool> timedOut;  // unset where it depends on when the 226 is seen
+  };
+  for (const Case& c : {Case{"first-empty", true, 3, false}, Case{"never-connect", false, 0, true},
+                        Case{"never-connect-226", false, 0, std::nullopt}}) {
+    const auto server = TestServer::Ftp(m_folder + "/root", {"--list-mode", c.mode});
+    SharedTransfers shared(1, 1);
+    const auto listing = ReadRoot(*server, shared);
+    EXPECT_EQ(listing.read, c.read) << c.mode;
+    EXPECT_EQ(listing.entries.size(), c.entries) << c.mode;
+    if (c.timedOut) EXPECT_EQ(listing.timedOut, *c.timedOut) << c.mode;
+  }
 }

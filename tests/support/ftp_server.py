@@ -14,6 +14,10 @@ real directory would produce (and change them between queries).
   endless-slow   the same, 2 bytes a second
   never-connect  PORT and EPRT are accepted, LIST answers 150, and the server
                  never opens the data connection
+  never-connect-226  as never-connect, but LIST's 150 is followed at once by 226, as if
+                 the listing had been sent
+  first-empty    the first LIST of each login sends an empty listing (and 226), as if
+                 its data connection had been lost; later ones list as they should
   close-after-150  LIST answers 150, the data connection is made and held open
                  without a byte, and the control connection is closed at once
   silent-after-listing  LIST sends the listing in full, and then the server keeps
@@ -84,7 +88,7 @@ class Handler(FTPHandler):
         return super().ftp_QUIT(line)
 
     def never_connects(self):
-        return self.list_mode == "never-connect"
+        return self.list_mode in ("never-connect", "never-connect-226")
 
     def ftp_PORT(self, line):
         if not self.never_connects():
@@ -105,12 +109,18 @@ class Handler(FTPHandler):
     def ftp_LIST(self, path):
         if self.never_connects():
             self.respond("150 File status okay. About to open data connection.")
+            if self.list_mode == "never-connect-226":
+                self.respond("226 Transfer complete.")
             return path
         if self.list_mode == "close-after-150":
             self.respond("150 File status okay. About to open data connection.")
             if self.data_channel is not None:
                 HELD_OPEN.append(self.data_channel.socket.dup())
             self.close_when_done()
+            return path
+        if self.list_mode == "first-empty" and not getattr(self, "listed_once", False):
+            self.listed_once = True
+            self.push_dtp_data(b"", cmd="LIST")
             return path
         if self.list_mode in ("endless-fast", "endless-slow"):
             self.push_dtp_data(EndlessListing(self.list_mode == "endless-slow"),
@@ -133,7 +143,7 @@ def main():
     parser.add_argument("--canned-list")
     parser.add_argument("--list-mode",
                         choices=("endless-fast", "endless-slow", "never-connect",
-                                 "close-after-150", "silent-after-listing",
+                                 "never-connect-226", "first-empty", "close-after-150", "silent-after-listing",
                                  "silent-on-quit"))
     parser.add_argument("--size-reply")
     parser.add_argument("--log")
