@@ -66,7 +66,7 @@ InternetSession::InternetSession(InternetOptions options, TransferCancel* cancel
       m_deadline(Clock::now() + m_options.queryDeadline),
       m_curl(curl_easy_init()),
       m_sockets(shared ? shared->Sockets() : m_ownSockets) {
-  if (!m_shared) m_multi = curl_multi_init();
+  if (!m_shared) m_ownLoop.emplace();
   for (const auto& header : m_options.headers)
     if (curl_slist* longer = curl_slist_append(m_headers, header.c_str())) m_headers = longer;
   if (m_cancel) m_cancel->Attach(this);
@@ -83,9 +83,8 @@ void InternetSession::Close() {
   // (QUIT) and wait for its answer, for minutes if the server keeps silent. Shared
   // connections are the list's, kept for the next query, and end with the list.
   if (!m_shared) m_sockets.ShutDownAll();
-  if (m_multi) curl_multi_cleanup(m_multi);
+  m_ownLoop.reset();
   if (m_curl) curl_easy_cleanup(m_curl);
-  m_multi = nullptr;
   m_curl = nullptr;
   // What curl closed without the callback still has our duplicate open.
   if (!m_shared) m_sockets.CloseAll();
@@ -129,7 +128,7 @@ void InternetSession::Wake() {
     m_shared->Wake();
     return;
   }
-  if (m_multi) curl_multi_wakeup(m_multi);
+  if (m_ownLoop) m_ownLoop->Wake();
   // For the few places where curl itself blocks on a socket (an FTP server's
   // reply after a listing, for instance), ending the socket ends the wait.
   m_sockets.ShutDownAll();
@@ -160,7 +159,7 @@ bool InternetSession::HoldsTheSharedLoop() {
 }
 
 CURL* InternetSession::PrepareTransfer() {
-  if (!m_curl || (!m_multi && !m_shared)) throw InternetException(1, "the Internet session is closed");
+  if (!m_curl || (!m_ownLoop && !m_shared)) throw InternetException(1, "the Internet session is closed");
   if (IsCancelled()) throw InternetException(CURLE_ABORTED_BY_CALLBACK, "the query was cancelled");
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
   if (left.count() <= 0) throw InternetException(CURLE_OPERATION_TIMEDOUT, "the query took too long");
@@ -222,40 +221,11 @@ CURLcode InternetSession::Run(bool watchItsConnection) {
 }
 
 CURLcode InternetSession::RunAlone(curl_socket_t& connection) {
-  if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) return CURLE_FAILED_INIT;
-  CURLcode result = CURLE_OK;
-  for (bool done = false; !done;) {
-    int running = 0;
-    if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
-      result = CURLE_FAILED_INIT;
-      break;
-    }
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
-      if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl) {
-        result = message->data.result;
-        done = true;
-      }
-    }
-    if (done) break;
-    curl_waitfd control{CURL_SOCKET_BAD, CURL_WAIT_POLLIN, 0};
-    if (const auto reason = ReasonToEnd(control.fd)) {
-      result = *reason;
-      break;
-    }
-    // curl's own timers (connect, stall, accept) cut the wait shorter when they are
-    // due; the cancel cuts it at once through curl_multi_wakeup.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now());
-    const int wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 1000));
-    if (curl_multi_poll(m_multi, &control, control.fd >= 0 ? 1 : 0, wait, nullptr) != CURLM_OK) {
-      result = CURLE_FAILED_INIT;
-      break;
-    }
-  }
-  // curl tells the connection it keeps only while the handle is in the multi handle.
-  if (result == CURLE_OK) curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &connection);
-  curl_multi_remove_handle(m_multi, m_curl);
-  return result;
+  std::optional<TransferLoop::Ended> ended;
+  m_ownLoop->Add(m_curl, *this, [&ended](const TransferLoop::Ended& end) { ended = end; });
+  while (!ended) m_ownLoop->Turn();
+  connection = ended->connection;
+  return ended->result;
 }
 
 std::optional<CURLcode> InternetSession::ReasonToEnd(int& alsoWaitOn) {

@@ -12,6 +12,7 @@
 
 #include "net/InternetOptions.h"
 #include "net/SocketLedger.h"
+#include "net/TransferLoop.h"
 #include "net/TransferCancel.h"
 #include "net/TransferWatch.h"
 
@@ -87,7 +88,7 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
  private:
   std::unique_ptr<HttpFile> OpenHttp(const std::string& address, const char* range, bool headOnly);
   CURLcode Run(bool watchItsConnection);
-  // Runs the transfer on the session's own multi handle.
+  // Runs the transfer on the session's own loop.
   CURLcode RunAlone(curl_socket_t& connection);
   void Wake() override;
   std::optional<CURLcode> ReasonToEnd(int& alsoWaitOn) override;
@@ -106,7 +107,7 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   SharedTransfers* m_shared;
   std::chrono::steady_clock::time_point m_deadline;
   CURL* m_curl;
-  CURLM* m_multi = nullptr;  // the session's own, when it shares none
+  std::optional<TransferLoop> m_ownLoop;  // when it shares none
   curl_slist* m_headers = nullptr;  // the user's request headers, for every HTTP request
   SocketLedger m_ownSockets;
   SocketLedger& m_sockets;   // where curl's sockets are kept: the session's, or the shared ones

@@ -7,13 +7,14 @@
 #include <deque>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <map>
 #include <string>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "net/SocketLedger.h"
+#include "net/TransferLoop.h"
 #include "net/TransferWatch.h"
 
 // One libcurl multi handle for the transfers of many queries, driven by a thread of its
@@ -31,10 +32,7 @@ class SharedTransfers {
   SharedTransfers(const SharedTransfers&) = delete;
   SharedTransfers& operator=(const SharedTransfers&) = delete;
 
-  struct Ended {
-    CURLcode result = CURLE_OK;
-    curl_socket_t connection = CURL_SOCKET_BAD;  // the socket the transfer left open, if any
-  };
+  using Ended = TransferLoop::Ended;
 
   // Readies a prepared handle for the shared connections (sockets, TLS sessions).
   void Adopt(CURL* curl);
@@ -51,7 +49,7 @@ class SharedTransfers {
   void EndEverything();
   SocketLedger& Sockets() { return m_sockets; }
   // How many times the loop has driven curl so far; for curl's callbacks, on the loop's thread.
-  std::uint64_t StepsTaken() const { return m_steps; }
+  std::uint64_t StepsTaken() const { return m_loop->StepsTaken(); }
 
   // A server that asked to be left alone for a while (Retry-After) gets no transfer from
   // any query before `until`; the queries wait for it without holding a connection.
@@ -71,23 +69,17 @@ class SharedTransfers {
 
   void Loop();
   void AdmitSubmitted();
-  void CollectFinished();
-  // Ends what its watch says must end; gathers the descriptors to wait on as well.
-  std::chrono::milliseconds CheckWatches(std::vector<curl_waitfd>& alsoWaitOn);
-  void Finish(CURL* curl, Ended ended);
   static void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* self);
   static void UnlockShare(CURL*, curl_lock_data data, void* self);
 
   SocketLedger m_sockets;
-  CURLM* m_multi;
+  std::optional<TransferLoop> m_loop;  // ended before the share and the sockets
   CURLSH* m_share;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> m_shareLocks;
 
   std::mutex m_lock;
   std::deque<Transfer*> m_submitted;
-  std::map<CURL*, Transfer*> m_running;  // only the loop's thread touches it
   std::map<std::string, std::chrono::steady_clock::time_point> m_heldBack;  // under m_lock
   bool m_ending = false;
-  std::uint64_t m_steps = 0;  // only the loop's thread touches it
-  std::thread m_loop;
+  std::thread m_thread;
 };
