@@ -39,7 +39,4 @@ struct ProgramSettings {
   bool Save(ProfileStore& store) const;
   // Writes only the window's place.
   bool SaveWindowPosition(ProfileStore& store) const;
-
- private:
-  void WritePosition(ProfileStore& store) const;
 };

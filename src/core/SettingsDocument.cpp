@@ -1,10 +1,6 @@
 #include "core/SettingsDocument.h"
 
-#include <ini.h>
-
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <optional>
 
 #include "core/SettingsValueText.h"
@@ -12,71 +8,12 @@
 
 namespace {
 
-// Named by a group line whose name cannot be had (empty, or too long for libinih): its keys
-// are nobody's. A control byte, which the names handed to libinih never hold.
-constexpr std::string_view kNoGroup = "\x01";
-
-// libinih reads ':' as '=', ';' and '#' as comments, '[' and ']' as a group's edges, and
-// cannot carry a NUL; in a name they are escaped as the file's own names are, so the name
-// means the same once decoded.
-std::string EscapedForInih(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || std::strchr(";:#[]=", c) != nullptr) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// Hands libinih the file line by line as the file's own dialect splits it. libinih does the
-// structure (groups, keys, the split at '='); it never sees a value, only the number of its
-// place in `values`, so a long value never meets libinih's fixed line buffer, and a line
-// never reaches it in two pieces. What it would read otherwise (comments, ':' in a key,
-// indented lines, which it takes as a value running on) is settled before.
-class LineFeeder {
+// The file's lines as its dialect splits them: continuations joined, comments left out.
+class LineReader {
  public:
-  explicit LineFeeder(std::string_view text) : m_text(text) {
+  explicit LineReader(std::string_view text) : m_text(text) {
     if (m_text.starts_with("\xEF\xBB\xBF")) m_text.remove_prefix(3);
   }
-
-  static char* Read(char* buffer, int size, void* self) {
-    auto& feeder = *static_cast<LineFeeder*>(self);
-    if (size < 8) return nullptr;
-    const std::size_t room = static_cast<std::size_t>(size) - 2;  // the line end and the NUL
-    std::string line;
-    while (feeder.NextLine(line)) {
-      const auto handed = feeder.ForInih(line, room);
-      if (!handed) continue;
-      std::memcpy(buffer, handed->data(), handed->size());
-      buffer[handed->size()] = '\n';
-      buffer[handed->size() + 1] = '\0';
-      return buffer;
-    }
-    return nullptr;
-  }
-
-  const std::string* Value(const char* place) const {
-    std::size_t index = 0;
-    const char* end = place + std::strlen(place);
-    const auto [stop, error] = std::from_chars(place, end, index);
-    if (error != std::errc() || stop != end || index >= m_values.size()) return nullptr;
-    return &m_values[index];
-  }
-
- private:
-  void SkipLineEnd() {
-    if (m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n') ++m_pos;
-    ++m_pos;
-  }
-
-  static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
   // The next line with its continuations joined and its comment left out.
   bool NextLine(std::string& line) {
@@ -112,58 +49,61 @@ class LineFeeder {
     return true;
   }
 
-  std::optional<std::string> ForInih(std::string_view line, std::size_t room) {
-    line = TrimBlanks(line);
-    if (line.empty()) return std::nullopt;
-    if (line.front() == '[') {
-      const std::string name = EscapedForInih(TrimBlanks(line.substr(1, line.find(']') - 1)));
-      if (name.empty() || name.size() > SettingsDocument::kMaxNameBytes) return "[" + std::string(kNoGroup) + "]";
-      return "[" + name + "]";
-    }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
-    const std::string key = EscapedForInih(TrimBlanks(line.substr(0, equals)));
-    if (key.empty() || key.size() > SettingsDocument::kMaxNameBytes) return std::nullopt;
-    std::string handed = key + "=" + std::to_string(m_values.size());
-    if (handed.size() > room) return std::nullopt;
-    std::string_view value = TrimBlanks(line.substr(equals + 1));
-    // A backslash that ends the value escapes nothing and stands for nothing; kept, it
-    // would carry the line on once the value is written back.
-    const std::size_t lastOther = value.find_last_not_of('\\');
-    if ((value.size() - (lastOther == std::string_view::npos ? 0 : lastOther + 1)) % 2 == 1) value.remove_suffix(1);
-    m_values.emplace_back(value);
-    return handed;
+ private:
+  static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+  void SkipLineEnd() {
+    if (m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n') ++m_pos;
+    ++m_pos;
   }
 
   std::string_view m_text;
   std::size_t m_pos = 0;
-  std::vector<std::string> m_values;  // the values of the lines handed, in order
 };
+
+// A name of no more than the longest a name may be, or nothing.
+std::optional<std::string_view> UsableName(std::string_view name) {
+  if (name.empty() || name.size() > SettingsDocument::kMaxNameBytes) return std::nullopt;
+  return name;
+}
+
+// A backslash that ends the value escapes nothing and stands for nothing; kept, it would
+// carry the line on once the value is written back.
+std::string_view WithoutLoneEndingBackslash(std::string_view value) {
+  const std::size_t lastOther = value.find_last_not_of('\\');
+  if ((value.size() - (lastOther == std::string_view::npos ? 0 : lastOther + 1)) % 2 == 1) value.remove_suffix(1);
+  return value;
+}
 
 }  // namespace
 
-struct SettingsDocument::Reading {
+SettingsDocument SettingsDocument::Parse(std::string_view bytes) {
   SettingsDocument document;
-  LineFeeder feeder;
-};
-
-int SettingsDocument::TakeValue(void* user, const char* section, const char* name, const char* value) {
-  auto& reading = *static_cast<Reading*>(user);
-  const std::string* raw = reading.feeder.Value(value);
-  const std::string_view group = section;
-  if (!raw || group == kNoGroup) return 1;
-  Group& target = group.empty() || group == "General" ? reading.document.m_topLevel
-                                                      : reading.document.GroupNamed(
-                                                            SettingsValueText::DecodeName(group), std::string(group));
-  target.Set(SettingsValueText::DecodeName(name), name, *raw);
-  return 1;
+  Group* group = &document.m_topLevel;  // where the next keys go; none after a nameless group
+  LineReader reader(bytes);
+  for (std::string text; reader.NextLine(text);) {
+    const std::string_view line = TrimBlanks(text);
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      // No ']' leaves the name running to the line's end.
+      group = document.GroupOfLine(TrimBlanks(line.substr(1, line.find(']') - 1)));
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || !group) continue;  // a line without '=' is no value
+    const auto key = UsableName(TrimBlanks(line.substr(0, equals)));
+    if (!key) continue;
+    group->Set(SettingsValueText::DecodeName(*key), std::string(*key),
+               std::string(WithoutLoneEndingBackslash(TrimBlanks(line.substr(equals + 1)))));
+  }
+  return document;
 }
 
-SettingsDocument SettingsDocument::Parse(std::string_view bytes) {
-  Reading reading{SettingsDocument(), LineFeeder(bytes)};
-  // Lines libinih could not take are left out; the rest still counts.
-  ini_parse_stream(&LineFeeder::Read, &reading.feeder, &TakeValue, &reading);
-  return std::move(reading.document);
+SettingsDocument::Group* SettingsDocument::GroupOfLine(std::string_view rawName) {
+  const auto name = UsableName(rawName);
+  if (!name) return nullptr;
+  if (*name == "General") return &m_topLevel;
+  return &GroupNamed(SettingsValueText::DecodeName(*name), std::string(*name));
 }
 
 const SettingsDocument::Entry* SettingsDocument::Group::Find(std::string_view key) const {

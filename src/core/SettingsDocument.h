@@ -25,8 +25,8 @@ class SettingsDocument {
   // The whole file; comments and blank lines are not kept.
   std::string Format() const;
 
-  // Longest group or key name read: it and its line must fit libinih's line buffer. Longer
-  // names cannot be the program's; their lines are left out.
+  // Longest group or key name read. Longer names cannot be the program's; their lines are
+  // left out (a longer group's keys with it).
   static constexpr std::size_t kMaxNameBytes = 150;
 
  private:
@@ -45,8 +45,8 @@ class SettingsDocument {
   const Group* FindGroup(std::string_view name) const;
   Group& GroupNamed(const std::string& name, const std::string& rawName);
 
-  struct Reading;
-  static int TakeValue(void* reading, const char* section, const char* name, const char* value);
+  // The group a "[name]" line starts; none for a name that cannot be had.
+  Group* GroupOfLine(std::string_view rawName);
 
   Group m_topLevel;
   std::vector<Group> m_groups;
