@@ -245,6 +245,19 @@ InternetOptions CliOptions::Connection() const {
   return connection;
 }
 
+QueryRequest CliOptions::Request() const {
+  QueryRequest request;
+  request.connection = Connection();
+  request.askHttps = askHttps;
+  request.askSizeOtherWays = askSizeOtherWays;
+  request.addUpFolders = recursive;
+  request.maxFiles = maxFiles;
+  request.maxFolders = maxFolders;
+  request.parallel = parallel;
+  request.parallelPerHost = parallelHost;
+  return request;
+}
+
 std::optional<std::chrono::milliseconds> CliOptions::ParseSeconds(const std::string& text) {
   const std::string_view value(text);
   const auto point = value.find('.');

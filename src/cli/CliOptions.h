@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "net/InternetOptions.h"
-#include "query/FolderWalk.h"
+#include "query/QueryRequest.h"
 
 // quorvane-size [options] ADDRESS... | --input FILE
 struct CliOptions {
-  static constexpr unsigned kDefaultParallel = 16;
+  static constexpr unsigned kDefaultParallel = QueryRequest::kDefaultParallel;
   static constexpr unsigned kMaxParallel = 256;
   // Connections to one server at once, as browsers keep them.
-  static constexpr unsigned kDefaultParallelHost = 6;
+  static constexpr unsigned kDefaultParallelHost = QueryRequest::kDefaultParallelPerHost;
   static constexpr unsigned kMaxParallelHost = 64;
   static constexpr unsigned kMaxRetries = 10;
   // The longest --max-time and --connect-timeout: a day.
@@ -43,11 +43,12 @@ struct CliOptions {
   std::vector<std::string> headers;
   unsigned retries = 0;
   bool recursive = false;  // folders are walked and added up
-  unsigned maxFiles = FolderWalk::kDefaultMaxFiles;
-  unsigned maxFolders = FolderWalk::kDefaultMaxFolders;
+  unsigned maxFiles = QueryRequest::kDefaultMaxFiles;
+  unsigned maxFolders = QueryRequest::kDefaultMaxFolders;
 
   // How each address is asked: the defaults, with what the command line changed.
   InternetOptions Connection() const;
+  QueryRequest Request() const;
 
   // One address on its own is narrated and answered as it always was; anything
   // else is a list: a line per address, in the order given.

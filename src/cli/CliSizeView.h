@@ -16,10 +16,7 @@ class CliSizeView : public SizeQueryView {
   CliSizeView(const CliOptions& options, const LanguageTable& texts, std::ostream& statusOut, bool writesSize)
       : m_address(options.addresses.at(0)),
         m_groupDigits(options.groupDigits),
-        m_askHttps(options.askHttps),
-        m_askSizeOtherWays(options.askSizeOtherWays),
         m_human(options.human),
-        m_connection(options.Connection()),
         m_texts(texts),
         m_statusOut(statusOut),
         m_writesSize(writesSize) {}
@@ -30,9 +27,6 @@ class CliSizeView : public SizeQueryView {
   void ShowFileSize(ByteTotal size) override;
   void SetQueryButtonsEnabled(bool) override {}
   const LanguageTable& LanguageTexts() const override { return m_texts; }
-  InternetOptions ConnectionOptions() const override { return m_connection; }
-  bool AskHttps() override { return m_askHttps; }
-  bool AskSizeOtherWays() override { return m_askSizeOtherWays; }
   void ReportQuery(const SizeQueryReport& report) override { m_report = report; }
 
   // How the query ended; nothing before it has.
@@ -46,10 +40,7 @@ class CliSizeView : public SizeQueryView {
 
   std::string m_address;
   bool m_groupDigits;
-  bool m_askHttps;
-  bool m_askSizeOtherWays;
   bool m_human;  // the size in binary units too
-  InternetOptions m_connection;
   const LanguageTable& m_texts;
   std::ostream& m_statusOut;
   bool m_writesSize;

@@ -6,27 +6,21 @@
 #include "cli/NotAskedLine.h"
 #include "cli/ProgressLine.h"
 #include "cli/StandardOutput.h"
+#include "query/FolderSizeQuery.h"
+#include "query/FolderWalk.h"
+#include "query/QuerySizeThread.h"
 #include "query/SizeQueryMessages.h"
 
-namespace {
-
-ListQueryView::Choices WithWalkThreads(ListQueryView::Choices choices, ThreadBudget& threads) {
-  choices.walkThreads = &threads;
-  return choices;
-}
-
-}  // namespace
-
 SizeQueryBatch::SizeQueryBatch(unsigned parallel, unsigned perHost, Format format, const LanguageTable& texts,
-                               ListQueryView::Choices choices, ProgressLine& progress)
+                               const QueryRequest& request, ProgressLine& progress)
     : m_parallel(parallel),
       m_format(format),
       m_texts(texts),
       m_walkThreads(parallel),
-      m_choices(WithWalkThreads(choices, m_walkThreads)),
+      m_request(request),
       m_progress(progress),
       m_transfers(parallel, perHost),
-      m_views(std::make_unique<std::unique_ptr<ListQueryView>[]>(parallel)) {}
+      m_views(std::make_unique<std::unique_ptr<QuietQueryView>[]>(parallel)) {}
 
 SizeQueryBatch::~SizeQueryBatch() {
   {
@@ -83,12 +77,12 @@ void SizeQueryBatch::CancelEveryQuery() {
 
 void SizeQueryBatch::StartWorker() {
   const unsigned index = m_viewCount.load(std::memory_order_relaxed);
-  m_views[index] = std::make_unique<ListQueryView>(m_texts, m_choices, m_transfers);
+  m_views[index] = std::make_unique<QuietQueryView>(m_texts);
   m_viewCount.store(index + 1, std::memory_order_release);
   m_workers.emplace_back([this, view = m_views[index].get()] { Work(*view); });
 }
 
-void SizeQueryBatch::Work(ListQueryView& view) {
+void SizeQueryBatch::Work(QuietQueryView& view) {
   std::unique_lock lock(m_lock);
   while (true) {
     ++m_idleWorkers;
@@ -109,14 +103,23 @@ void SizeQueryBatch::Work(ListQueryView& view) {
   }
 }
 
-SizeQueryReport SizeQueryBatch::Ask(ListQueryView& view, const AddressLines::Line& line) const {
-  if (!line.overlong) return view.Ask(line.address);
-  // Too long to be taken for an address: the verdict of one that cannot be parsed.
-  SizeQueryReport report;
-  report.outcome = SizeQueryOutcome::BadAddress;
-  report.verdict = SizeQueryMessages::kBadAddress;
-  report.verdictText = SizeQueryMessages::Text(m_texts, SizeQueryMessages::kBadAddress);
-  return report;
+SizeQueryReport SizeQueryBatch::Ask(QuietQueryView& view, const AddressLines::Line& line) {
+  if (line.overlong) {
+    // Too long to be taken for an address: the verdict of one that cannot be parsed.
+    SizeQueryReport report;
+    report.outcome = SizeQueryOutcome::BadAddress;
+    report.verdict = SizeQueryMessages::kBadAddress;
+    report.verdictText = SizeQueryMessages::Text(m_texts, SizeQueryMessages::kBadAddress);
+    return report;
+  }
+  view.Expect(line.address);
+  if (m_request.addUpFolders) {
+    FolderWalk walk(m_request, m_transfers, m_texts, view, &m_walkThreads);
+    QueryAddingUpFolders(view, m_request, walk, &m_transfers);
+  } else {
+    QuerySizeThread(view, m_request, &m_transfers);
+  }
+  return view.Report();
 }
 
 void SizeQueryBatch::PrintReadyLines() {

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "cli/AddressLines.h"
-#include "query/ListQueryView.h"
 #include "cli/ListTotal.h"
 #include "net/SharedTransfers.h"
+#include "query/QueryRequest.h"
+#include "query/QuietQueryView.h"
 #include "query/ThreadBudget.h"
 
 class LanguageTable;
@@ -41,7 +42,7 @@ class SizeQueryBatch {
   };
 
   SizeQueryBatch(unsigned parallel, unsigned perHost, Format format, const LanguageTable& texts,
-                 ListQueryView::Choices choices, ProgressLine& progress);
+                 const QueryRequest& request, ProgressLine& progress);
   ~SizeQueryBatch();
   SizeQueryBatch(const SizeQueryBatch&) = delete;
   SizeQueryBatch& operator=(const SizeQueryBatch&) = delete;
@@ -71,8 +72,10 @@ class SizeQueryBatch {
 
   unsigned HeldAtMost() const { return 2 * m_parallel; }
   void StartWorker();
-  void Work(ListQueryView& view);
-  SizeQueryReport Ask(ListQueryView& view, const AddressLines::Line& line) const;
+  void Work(QuietQueryView& view);
+  // One address, with every rule of a single query; with the request's addUpFolders, a
+  // folder's files added up, its walk taking extra threads only from the list's budget.
+  SizeQueryReport Ask(QuietQueryView& view, const AddressLines::Line& line);
   void PrintReadyLines();
   void WriteLine(const std::string& line);
   // Under m_lock: the output takes no more; the list ends.
@@ -86,7 +89,7 @@ class SizeQueryBatch {
   const LanguageTable& m_texts;
   // Folder walks (-r) run on the list's workers and share `parallel` threads more between them.
   ThreadBudget m_walkThreads;
-  const ListQueryView::Choices m_choices;
+  const QueryRequest m_request;
   ProgressLine& m_progress;
   SharedTransfers m_transfers;
 
@@ -104,7 +107,7 @@ class SizeQueryBatch {
   bool m_outputLost = false;
   // One view a worker, made under the lock and published through the count, so that the
   // stop thread can cancel them without the lock.
-  std::unique_ptr<std::unique_ptr<ListQueryView>[]> m_views;
+  std::unique_ptr<std::unique_ptr<QuietQueryView>[]> m_views;
   std::atomic<unsigned> m_viewCount{0};
   std::vector<std::thread> m_workers;
   ListTotal m_total;

@@ -56,16 +56,11 @@ std::ostream& Nowhere() {
 SizeQueryOutcome AskAddingUpFolders(const CliOptions& options, const LanguageTable& texts, CliSizeView& view) {
   ProgressLine line(!options.quiet && isatty(STDERR_FILENO), ProgressLine::TerminalTakesEscapes(std::getenv("TERM")));
   WalkProgressView progress(line);
-  const unsigned parallel = DescriptorBudget::Raise(options.parallel);
-  SharedTransfers transfers(parallel, options.parallelHost);
-  FolderWalk walk({.connection = options.Connection(),
-                   .askHttps = options.askHttps,
-                   .askSizeOtherWays = options.askSizeOtherWays,
-                   .maxFiles = options.maxFiles,
-                   .maxFolders = options.maxFolders,
-                   .parallel = parallel},
-                  transfers, texts, progress);
-  return QueryAddingUpFolders(view, walk);
+  QueryRequest request = options.Request();
+  request.parallel = DescriptorBudget::Raise(request.parallel);
+  SharedTransfers transfers(request.parallel, request.parallelPerHost);
+  FolderWalk walk(request, transfers, texts, progress);
+  return QueryAddingUpFolders(view, request, walk);
 }
 
 // One address: narrated step by step, answered as the size alone or as one JSON line.
@@ -78,7 +73,8 @@ int AskOne(const CliOptions& options, const LanguageTable& texts) {
   // A walk writes nothing until its end: a reader that goes away meanwhile ends it.
   std::optional<OutputWatch> readerGone;
   if (options.recursive) readerGone.emplace([view] { view->CancelQuery(); });
-  const SizeQueryOutcome outcome = options.recursive ? AskAddingUpFolders(options, texts, *view) : QuerySizeThread(*view);
+  const SizeQueryOutcome outcome = options.recursive ? AskAddingUpFolders(options, texts, *view)
+                                                      : QuerySizeThread(*view, options.Request());
   if (outcome == SizeQueryOutcome::OtherService && !options.quiet) std::cerr << NotAskedLine(options.addresses.front());
   if (options.json && view->Report()) StandardOutput::Write(JsonLine(options.addresses.front(), *view->Report()) + '\n');
   return ExitStatus(outcome);
@@ -88,14 +84,7 @@ int AskList(const CliOptions& options, const LanguageTable& texts) {
   ProgressLine progress(!options.quiet && isatty(STDERR_FILENO), ProgressLine::TerminalTakesEscapes(std::getenv("TERM")));
   SizeQueryBatch batch(DescriptorBudget::Raise(options.parallel), options.parallelHost,
                        {options.json, options.human, options.total, !options.quiet}, texts,
-                       {.askHttps = options.askHttps,
-                        .askSizeOtherWays = options.askSizeOtherWays,
-                        .connection = options.Connection(),
-                        .recursive = options.recursive,
-                        .maxFiles = options.maxFiles,
-                        .maxFolders = options.maxFolders,
-                        .parallel = options.parallel},
-                       progress);
+                       options.Request(), progress);
   const StopSignals::Handling stop([&batch](int signal) {
     batch.Interrupt();
     EndBySignal(signal);

@@ -34,6 +34,7 @@
 #include "query/CaptureFromClipboard.h"
 #include "mainwindow/EmbeddedIcons.h"
 #include "mainwindow/MainDialogQueryLink.h"
+#include "query/QueryRequest.h"
 #include "core/WindowPositionRule.h"
 #include "query/FileSizeFormat.h"
 #include "query/QueryService.h"
@@ -82,9 +83,11 @@ CMainDialog::CMainDialog(ProgramSettings& settings, ProfileStore& profile, Local
       m_profile(profile),
       m_texts(texts),
       m_queries(queries),
-      m_hIcon(ApplicationIcon()) {
-  m_queryLink = std::make_shared<MainDialogQueryLink>(this, texts.Table(), queries);
+      m_hIcon(ApplicationIcon()),
+      m_display(settings, texts) {
+  m_queryLink = std::make_shared<MainDialogQueryLink>(&m_display, this, texts.Table(), queries);
   CreateControls();
+  m_display.Attach({m_editURL, m_editStatus, m_editSize, m_btnQuery, m_btnPaste});
   OnInitDialog();
 }
 
@@ -222,7 +225,7 @@ void CMainDialog::ApplyTexts(TextMoment moment) {
   m_btnSettings->setToolTip(m_texts.Text(6, "Настройки программы"));
   m_aboutAction->setText(m_texts.Text(51, "&О программе..."));
   SetAccessibleNames();
-  ShowSizeTip();
+  m_display.ShowSizeTip();
 }
 
 // What a screen reader reads for each control, in the window's language: a button has only
@@ -264,88 +267,14 @@ void CMainDialog::OnTopmost() {
   SaveSettings();
 }
 
-void CMainDialog::SetTextAndUpdate(QWidget* control, const QString& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    edit->setText(text);
-    edit->setCursorPosition(0);
-  } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    label->setText(text);
-  }
-  control->repaint();
-}
-
-void CMainDialog::ShowFileSize(QWidget* control, ByteTotal size) {
-  SetTextAndUpdate(control, QString::fromStdString(FormatFileSize(size, m_settings.GroupDigits)));
-}
-
 QString CMainDialog::Address() const { return m_editURL->text(); }
 
-void CMainDialog::ShowStatus(const QString& text) { SetTextAndUpdate(m_editStatus, text); }
-
-void CMainDialog::ShowSizeText(const QString& text) {
-  m_sizeShown.reset();
-  ShowSizeTip();
-  SetTextAndUpdate(m_editSize, text);
-}
-
-void CMainDialog::ShowSize(ByteTotal size) {
-  m_sizeShown = ShownSize{size, m_settings.GroupDigits, std::nullopt};
-  ShowSizeTip();
-  ShowFileSize(m_editSize, size);
-}
-
-void CMainDialog::ShowFolderCounts(std::uint64_t files, std::uint64_t folders) {
-  if (!m_sizeShown) return;
-  m_sizeShown->addedUpFrom = FolderCounts{files, folders};
-  ShowSizeTip();
-}
-
-// The size box's tip gives the shown size in binary units too, in the current language
-// and grouped as the box shows it, and under it the files and folders a folder's total was
-// added up from; a box without a size has no tip.
-void CMainDialog::ShowSizeTip() {
-  QString tip;
-  if (m_sizeShown) {
-    std::string pattern = kSizeInBothUnitsBuiltIn;
-    m_texts.GetString(kSizeInBothUnitsId, pattern);
-    std::string text = FormatSizeInBothUnits(pattern, m_sizeShown->bytes, m_sizeShown->groupDigits);
-    if (const auto& counts = m_sizeShown->addedUpFrom) {
-      std::string countsPattern = kFolderCountsBuiltIn;
-      m_texts.GetString(kFolderCountsId, countsPattern);
-      text += "\n" + FormatFolderCounts(countsPattern, counts->files, counts->folders, m_sizeShown->groupDigits);
-    }
-    tip = WidgetText(text);
-  }
-  const QString tipBefore = m_editSize->toolTip();
-  m_editSize->setToolTip(tip);
-  // A tip on screen keeps its text until the mouse moves: a size that comes while the user
-  // hovers (a hand-off, a copied address) must not leave the old one showing.
-  if (tipBefore.isEmpty() || !QToolTip::isVisible() || QToolTip::text() != tipBefore) return;
-  if (tip.isEmpty())
-    QToolTip::hideText();
-  else
-    QToolTip::showText(QCursor::pos(), tip, m_editSize);
-}
-
-void CMainDialog::EnableQueryButtons(bool enabled) {
-  if (enabled) {
-    m_btnPaste->setEnabled(true);
-    m_btnQuery->setEnabled(true);
-  } else {
-    m_btnQuery->setEnabled(false);
-    m_btnPaste->setEnabled(false);
-  }
-}
-
-bool CMainDialog::AskHttps() const { return m_settings.AskHttps; }
-
-bool CMainDialog::AskSizeOtherWays() const { return m_settings.AskSizeOtherWays; }
-
-bool CMainDialog::AddUpFolders() const { return m_settings.AddUpFolders; }
-
-void CMainDialog::ShowWalkProgress(std::uint64_t files, ByteTotal bytes) {
-  using namespace SizeQueryMessages;
-  ShowStatus(WidgetText(FormatWalkProgress(Text(m_texts.Table(), kAddingUp), files, bytes, m_settings.GroupDigits)));
+QueryRequest CMainDialog::Request() const {
+  QueryRequest request;
+  request.askHttps = m_settings.AskHttps;
+  request.askSizeOtherWays = m_settings.AskSizeOtherWays;
+  request.addUpFolders = m_settings.AddUpFolders;
+  return request;
 }
 
 void CMainDialog::PutAddress(const QString& address) {
@@ -357,7 +286,7 @@ void CMainDialog::OnOK() {
   // The buttons are on while a query still runs only during a folder's walk (or in the moment
   // a query ends): the new query takes its place, as a handed-over address does.
   if (m_btnQuery->isEnabled()) AbandonRunningQuery();
-  m_queryLink->Start();
+  m_queryLink->Start(Request());
 }
 
 // Every read asks the clipboard's owner and waits for it on the UI thread. A program that
@@ -391,7 +320,7 @@ void CMainDialog::OnSettings() {
   CSettingsDialog settings(m_settings, m_profile, m_texts, this);
   if (settings.exec() != QDialog::Accepted) return;
   m_texts.LoadLanguageFile(m_settings.LanguageFile, false);
-  ShowStatus(QString());
+  m_display.ShowStatus(QString());
   SetControlTexts();
 }
 
@@ -405,7 +334,7 @@ bool CMainDialog::TakeURLFromClipboard(bool fromButton) {
   const ClipboardCapture capture =
       m_queries.CaptureFromClipboard(data->text().toStdString(), Address().toStdString(), m_settings.AskHttps);
   if (capture.verdict == ClipboardCapture::Verdict::SameAsUrlBox) return true;
-  ShowStatus(QString());
+  m_display.ShowStatus(QString());
   if (capture.verdict == ClipboardCapture::Verdict::Take) {
     PutAddress(QString::fromStdString(capture.address));
     if (m_settings.AutoAskSize) OnOK();
@@ -413,7 +342,7 @@ bool CMainDialog::TakeURLFromClipboard(bool fromButton) {
   }
   if (fromButton) {
     using namespace SizeQueryMessages;
-    ShowStatus(WidgetText(Text(m_texts.Table(), kBadAddress)));
+    m_display.ShowStatus(WidgetText(Text(m_texts.Table(), kBadAddress)));
   }
   return false;
 }
@@ -445,7 +374,7 @@ void CMainDialog::OnShowWindow() {
   if (m_strStartURL.isEmpty()) return;
   // A text this long is no address (as for a copy), and would cost the box hundreds of MiB.
   if (std::size_t(m_strStartURL.toUtf8().size()) > kMaxAddressBytes) {
-    ShowStatus(WidgetText(SizeQueryMessages::Text(m_texts.Table(), SizeQueryMessages::kBadAddress)));
+    m_display.ShowStatus(WidgetText(SizeQueryMessages::Text(m_texts.Table(), SizeQueryMessages::kBadAddress)));
     return;
   }
   PutAddress(m_strStartURL);
@@ -474,9 +403,9 @@ void CMainDialog::AbandonRunningQuery() {
   m_queryLink->Detach();
   std::erase_if(m_abandonedLinks, [](const auto& link) { return !link->Busy(); });
   m_abandonedLinks.push_back(m_queryLink);
-  m_queryLink = std::make_shared<MainDialogQueryLink>(this, m_texts.Table(), m_queries);
+  m_queryLink = std::make_shared<MainDialogQueryLink>(&m_display, this, m_texts.Table(), m_queries);
   // The abandoned query never gets to give the buttons back.
-  EnableQueryButtons(true);
+  m_display.EnableQueryButtons(true);
 }
 
 bool CMainDialog::WaitUntilQueriesEnd(std::chrono::milliseconds timeout) {

@@ -12,6 +12,7 @@
 
 #include "core/ByteTotal.h"
 #include "localisation/CLocalizedDialog.h"
+#include "mainwindow/MainQueryDisplay.h"
 
 class CIconButton;
 class LocalizedTexts;
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class MainDialogQueryLink;
 struct ProgramSettings;
+struct QueryRequest;
 
 // The program's window: URL box, size box, always-on-top check box, status line,
 // and the query, paste and settings buttons. Its controls are its own; queries and
@@ -59,24 +61,10 @@ class CMainDialog : public CLocalizedDialog {
   // characters of an address, the size's digits and every status text.
   void PrepareTextDrawing();
 
-  // What a size query reads and shows; each change is painted at once.
+  // The URL box's text.
   QString Address() const;
-  void ShowStatus(const QString& text);
-  void ShowSizeText(const QString& text);
-  // A byte count in the size box, grouped as GroupDigits says at this moment.
-  void ShowSize(ByteTotal size);
-  // Disabling goes query button, then paste button; enabling the other way round.
-  void EnableQueryButtons(bool enabled);
-  // Whether the user has https addresses asked too.
-  bool AskHttps() const;
-  // Whether a size the server did not say is asked for in another way too.
-  bool AskSizeOtherWays() const;
-  // Whether a folder's files are added up, rather than the folder given its verdict.
-  bool AddUpFolders() const;
-  // How far a folder's walk has come, on the status line.
-  void ShowWalkProgress(std::uint64_t files, ByteTotal bytes);
-  // The size shown is a folder's total, added up from these: the size box's tip says so.
-  void ShowFolderCounts(std::uint64_t files, std::uint64_t folders);
+  // What a query started now is asked with: the user's choices as they stand.
+  QueryRequest Request() const;
 
   // The query button and Enter: start a query; the window stays open. A folder's walk, the
   // one query that leaves the buttons on while it runs, gives way to it.
@@ -136,10 +124,6 @@ class CMainDialog : public CLocalizedDialog {
   void AbandonRunningQuery();
   // Stores the settings; a failure is said on stderr. Returns whether they were stored.
   bool SaveSettings();
-  // Sets a control's text and paints it at once.
-  void SetTextAndUpdate(QWidget* control, const QString& text);
-  void ShowFileSize(QWidget* control, ByteTotal size);
-  void ShowSizeTip();
 
   ProgramSettings& m_settings;
   ProfileStore& m_profile;
@@ -157,18 +141,9 @@ class CMainDialog : public CLocalizedDialog {
   QLabel* m_labelURL;
   QLabel* m_labelSize;
   QAction* m_aboutAction;
+  MainQueryDisplay m_display;  // what queries show on; before the links that show on it
   std::shared_ptr<MainDialogQueryLink> m_queryLink;
   std::vector<std::shared_ptr<MainDialogQueryLink>> m_abandonedLinks;  // their threads may still end
-  struct FolderCounts {
-    std::uint64_t files;
-    std::uint64_t folders;
-  };
-  struct ShownSize {
-    ByteTotal bytes;
-    bool groupDigits;
-    std::optional<FolderCounts> addedUpFrom;  // when the size is a folder's total
-  };
-  std::optional<ShownSize> m_sizeShown;  // the size in the size box, if it holds one
   bool m_shown = false;
   bool m_framePlaced = false;  // the place was measured on the window manager's frame
   bool m_destroyed = false;

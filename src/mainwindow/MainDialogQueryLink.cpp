@@ -5,7 +5,8 @@
 #include <QObject>
 
 #include "localisation/LocalizedTexts.h"
-#include "mainwindow/CMainDialog.h"
+#include "mainwindow/QueryDisplay.h"
+#include "query/QueryRequest.h"
 #include "query/QueryService.h"
 #include "query/SizeQueryReport.h"
 
@@ -26,17 +27,18 @@ class MainDialogQueryLink::Waker : public QObject {
   MainDialogQueryLink* m_link;  // UI thread only
 };
 
-MainDialogQueryLink::MainDialogQueryLink(CMainDialog* dialog, const LanguageTable& texts, QueryService& queries)
-    : m_dialog(dialog), m_texts(texts), m_queries(queries), m_uiThread(std::this_thread::get_id()), m_waker(new Waker(this, dialog)) {}
+MainDialogQueryLink::MainDialogQueryLink(QueryDisplay* display, QObject* window, const LanguageTable& texts,
+                                         QueryService& queries)
+    : m_display(display), m_texts(texts), m_queries(queries), m_uiThread(std::this_thread::get_id()), m_waker(new Waker(this, window)) {}
 
 MainDialogQueryLink::~MainDialogQueryLink() = default;
 
-void MainDialogQueryLink::Start() {
+void MainDialogQueryLink::Start(const QueryRequest& request) {
   {
     std::lock_guard lock(m_lock);
     ++m_runningThreads;
   }
-  m_queries.StartSizeQuery(shared_from_this(), [self = shared_from_this()] { self->QueryEnded(); });
+  m_queries.StartSizeQuery(shared_from_this(), request, [self = shared_from_this()] { self->QueryEnded(); });
 }
 
 void MainDialogQueryLink::QueryEnded() {
@@ -46,7 +48,7 @@ void MainDialogQueryLink::QueryEnded() {
 }
 
 void MainDialogQueryLink::Detach() {
-  m_dialog = nullptr;
+  m_display = nullptr;
   CancelQuery();
   std::lock_guard lock(m_lock);
   if (m_waker) {
@@ -72,10 +74,10 @@ bool MainDialogQueryLink::WaitUntilIdle(std::chrono::milliseconds timeout) {
   return m_idle.wait_for(lock, timeout, [this] { return m_runningThreads == 0; });
 }
 
-void MainDialogQueryLink::OnWindow(const std::function<void(CMainDialog&)>& change) {
+void MainDialogQueryLink::OnWindow(const std::function<void(QueryDisplay&)>& change) {
   if (CancelFlag()) return;
   if (std::this_thread::get_id() == m_uiThread) {
-    if (m_dialog) change(*m_dialog);
+    if (m_display) change(*m_display);
     return;
   }
   bool done = false;
@@ -107,9 +109,9 @@ void MainDialogQueryLink::RunPending() {
     progress.swap(m_walkProgress);
   }
   // Progress came before anything a query waits for now: its verdict must not be overwritten.
-  if (progress && m_dialog) m_dialog->ShowWalkProgress(progress->files, progress->bytes);
+  if (progress && m_display) m_display->ShowWalkProgress(progress->files, progress->bytes);
   for (const PendingChange& pending : due) {
-    if (m_dialog) (*pending.change)(*m_dialog);
+    if (m_display) (*pending.change)(*m_display);
     std::lock_guard lock(m_lock);
     *pending.done = true;
     m_changed.notify_all();
@@ -118,47 +120,28 @@ void MainDialogQueryLink::RunPending() {
 
 std::string MainDialogQueryLink::ReadAddress() {
   std::string address;
-  OnWindow([&address](CMainDialog& dialog) { address = dialog.Address().toStdString(); });
+  OnWindow([&address](QueryDisplay& display) { address = display.AddressToAsk().toStdString(); });
   return address;
 }
 
 void MainDialogQueryLink::SetStatusText(const std::string& text) {
-  OnWindow([&text](CMainDialog& dialog) { dialog.ShowStatus(WidgetText(text)); });
+  OnWindow([&text](QueryDisplay& display) { display.ShowStatus(WidgetText(text)); });
 }
 
 void MainDialogQueryLink::SetSizeText(const std::string& text) {
-  OnWindow([&text](CMainDialog& dialog) { dialog.ShowSizeText(WidgetText(text)); });
+  OnWindow([&text](QueryDisplay& display) { display.ShowSizeText(WidgetText(text)); });
 }
 
 void MainDialogQueryLink::ShowFileSize(ByteTotal size) {
-  OnWindow([size](CMainDialog& dialog) { dialog.ShowSize(size); });
-}
-
-// Read on the UI thread, where the settings dialog changes it.
-bool MainDialogQueryLink::AskHttps() {
-  bool asks = false;
-  OnWindow([&asks](CMainDialog& dialog) { asks = dialog.AskHttps(); });
-  return asks;
-}
-
-bool MainDialogQueryLink::AskSizeOtherWays() {
-  bool asks = false;
-  OnWindow([&asks](CMainDialog& dialog) { asks = dialog.AskSizeOtherWays(); });
-  return asks;
-}
-
-bool MainDialogQueryLink::AddUpFolders() {
-  bool adds = false;
-  OnWindow([&adds](CMainDialog& dialog) { adds = dialog.AddUpFolders(); });
-  return adds;
+  OnWindow([size](QueryDisplay& display) { display.ShowSize(size); });
 }
 
 void MainDialogQueryLink::ReportQuery(const SizeQueryReport& report) {
   if (!report.folder || !report.size) return;
   const FolderTally tally = *report.folder;
-  OnWindow([&tally](CMainDialog& dialog) { dialog.ShowFolderCounts(tally.files, tally.folders); });
+  OnWindow([&tally](QueryDisplay& display) { display.ShowFolderCounts(tally.files, tally.folders); });
 }
 
 void MainDialogQueryLink::SetQueryButtonsEnabled(bool enabled) {
-  OnWindow([enabled](CMainDialog& dialog) { dialog.EnableQueryButtons(enabled); });
+  OnWindow([enabled](QueryDisplay& display) { display.EnableQueryButtons(enabled); });
 }

@@ -13,11 +13,13 @@
 
 #include "query/SizeQueryView.h"
 
-class CMainDialog;
 class QObject;
+class QueryDisplay;
 class QueryService;
+struct QueryRequest;
 
-// The main window as a size query sees it. Query threads hold this link, not the
+// The main window as a size query sees it: what it shows, never what it is asked with
+// (the request, settled as the query starts). Query threads hold this link, not the
 // window: every change runs on the UI thread while the thread waits, and once the
 // window closes the link is cut, so a late query touches nothing that is gone.
 //
@@ -27,11 +29,13 @@ class QueryService;
 class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from_this<MainDialogQueryLink> {
  public:
   // UI thread only, like everything here that says so.
-  MainDialogQueryLink(CMainDialog* dialog, const LanguageTable& texts, QueryService& queries);
+  // `display` is the window's, and `window` the object it lives on, which owns what the link
+  // leaves on the UI thread.
+  MainDialogQueryLink(QueryDisplay* display, QObject* window, const LanguageTable& texts, QueryService& queries);
   ~MainDialogQueryLink() override;
 
-  // Starts a query thread on this link.
-  void Start();
+  // Starts a query thread on this link, asked as `request` says.
+  void Start(const QueryRequest& request);
   // Cuts the link and cancels a running transfer. UI thread only.
   void Detach();
   // Whether a query thread started on this link has not yet ended.
@@ -45,9 +49,6 @@ class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from
   void SetSizeText(const std::string& text) override;
   void ShowFileSize(ByteTotal size) override;
   void SetQueryButtonsEnabled(bool enabled) override;
-  bool AskHttps() override;
-  bool AskSizeOtherWays() override;
-  bool AddUpFolders() override;
   // Waits for nothing: the newest progress is kept and shown when the UI thread comes to it.
   void ShowWalkProgress(const FolderTally& soFar) override;
   // A folder's total tells the window what it was added up from.
@@ -56,20 +57,20 @@ class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from
 
  private:
   struct PendingChange {
-    const std::function<void(CMainDialog&)>* change;  // lives on the waiting thread's stack
+    const std::function<void(QueryDisplay&)>* change;  // lives on the waiting thread's stack
     bool* done;                                       // set under m_lock when it has run
   };
   class Waker;
 
   // Runs `change` on the UI thread against the window, if it is still there, and waits.
-  void OnWindow(const std::function<void(CMainDialog&)>& change);
+  void OnWindow(const std::function<void(QueryDisplay&)>& change);
   // UI thread: carries out the changes the query threads are waiting for.
   void RunPending();
   // Under m_lock: wakes the UI thread to run what waits for it.
   void WakeUiThread();
   void QueryEnded();
 
-  CMainDialog* m_dialog;  // read and cleared on the UI thread only
+  QueryDisplay* m_display;  // read and cleared on the UI thread only
   const LanguageTable& m_texts;
   QueryService& m_queries;
   const std::thread::id m_uiThread;

@@ -3,6 +3,7 @@
 #include "core/NumberTemplate.h"
 #include "net/ParsedUrl.h"
 #include "query/FolderWalk.h"
+#include "query/QueryRequest.h"
 #include "query/QuerySizeThread.h"
 #include "query/SizeQueryView.h"
 
@@ -12,16 +13,17 @@ using namespace SizeQueryMessages;
 
 class FolderQuery {
  public:
-  FolderQuery(SizeQueryView& view, FolderWalk& walk) : m_view(view), m_walk(walk) {}
+  FolderQuery(SizeQueryView& view, const QueryRequest& request, FolderWalk& walk, SharedTransfers* transfers)
+      : m_view(view), m_request(request), m_walk(walk), m_transfers(transfers) {}
 
   SizeQueryOutcome Run() {
     const std::string address = CompleteQueryAddress(m_view.ReadAddress());
     const auto url = ParsedUrl::Parse(address);
     if (url && IsFolderAddress(*url)) {
       if (const auto outcome = Walk(address, true)) return *outcome;
-      return QuerySizeThread(m_view);
+      return QuerySizeThread(m_view, m_request, m_transfers);
     }
-    const SizeQueryOutcome outcome = QuerySizeThread(m_view);
+    const SizeQueryOutcome outcome = QuerySizeThread(m_view, m_request, m_transfers);
     if (outcome != SizeQueryOutcome::Folder) return outcome;
     return Walk(address.back() == '/' ? address : address + '/', false).value_or(outcome);
   }
@@ -31,7 +33,7 @@ class FolderQuery {
   // folder whose listing is too large or too slow is told so, rather than what the first
   // lines of it, or none, would make a file's query say.
   bool IsFolderAddress(const ParsedUrl& url) {
-    const bool web = url.service == ServiceType::Http || (url.service == ServiceType::Https && m_view.AskHttps());
+    const bool web = url.service == ServiceType::Http || (url.service == ServiceType::Https && m_request.askHttps);
     return (web || url.service == ServiceType::Ftp) && !url.objectPath.empty() && url.objectPath.back() == '/';
   }
 
@@ -92,9 +94,14 @@ class FolderQuery {
   }
 
   SizeQueryView& m_view;
+  const QueryRequest& m_request;
   FolderWalk& m_walk;
+  SharedTransfers* m_transfers;
 };
 
 }  // namespace
 
-SizeQueryOutcome QueryAddingUpFolders(SizeQueryView& view, FolderWalk& walk) { return FolderQuery(view, walk).Run(); }
+SizeQueryOutcome QueryAddingUpFolders(SizeQueryView& view, const QueryRequest& request, FolderWalk& walk,
+                                      SharedTransfers* transfers) {
+  return FolderQuery(view, request, walk, transfers).Run();
+}

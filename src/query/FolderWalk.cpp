@@ -11,13 +11,20 @@
 #include "net/InternetSession.h"
 #include "net/ParsedUrl.h"
 #include "query/FolderWalkView.h"
-#include "query/ListQueryView.h"
+#include "query/QuerySizeThread.h"
+#include "query/QuietQueryView.h"
 #include "query/SizeQueryReport.h"
 #include "query/ThreadBudget.h"
 
 namespace {
 
 bool EndsWithSlash(const std::string& text) { return !text.empty() && text.back() == '/'; }
+
+// A walk's files are files: what one of them redirects to is asked, never walked.
+QueryRequest FilesOf(QueryRequest request) {
+  request.addUpFolders = false;
+  return request;
+}
 
 // An FTP name as one segment of an address: everything but letters, digits and "-._~"
 // escaped, "/" too.
@@ -52,11 +59,11 @@ FolderUnread WhyCut(CURLcode cut) {
 
 }  // namespace
 
-FolderWalk::FolderWalk(Settings settings, SharedTransfers& transfers, const LanguageTable& texts, FolderWalkView& view)
-    : m_settings(std::move(settings)), m_transfers(transfers), m_view(view) {
-  const unsigned threads = std::max(1u, m_settings.parallel);
-  const ListQueryView::Choices choices{m_settings.askHttps, m_settings.askSizeOtherWays, m_settings.connection};
-  for (unsigned i = 0; i < threads; ++i) m_walkers.push_back(std::make_unique<Walker>(texts, choices, transfers));
+FolderWalk::FolderWalk(const QueryRequest& request, SharedTransfers& transfers, const LanguageTable& texts,
+                       FolderWalkView& view, ThreadBudget* sharedThreads)
+    : m_request(FilesOf(request)), m_sharedThreads(sharedThreads), m_transfers(transfers), m_view(view) {
+  const unsigned threads = std::max(1u, m_request.parallel);
+  for (unsigned i = 0; i < threads; ++i) m_walkers.push_back(std::make_unique<Walker>(texts));
 }
 
 FolderWalk::~FolderWalk() = default;
@@ -86,12 +93,12 @@ std::optional<FolderTally> FolderWalk::Walk(const std::string& address, Transfer
   // The calling thread walks too; more threads as the settings (and a list's budget) allow.
   std::vector<std::thread> threads;
   for (std::size_t i = 1; i < m_walkers.size(); ++i) {
-    if (m_settings.sharedThreads && !m_settings.sharedThreads->TryTake()) break;
+    if (m_sharedThreads && !m_sharedThreads->TryTake()) break;
     threads.emplace_back([this, &walker = *m_walkers[i]] { Work(walker); });
   }
   Work(*m_walkers.front());
   for (auto& thread : threads) thread.join();
-  if (m_settings.sharedThreads) m_settings.sharedThreads->GiveBack(static_cast<unsigned>(threads.size()));
+  if (m_sharedThreads) m_sharedThreads->GiveBack(static_cast<unsigned>(threads.size()));
   cancel.Detach(this);
   m_view.WalkEnded();
   std::lock_guard lock(m_lock);
@@ -136,7 +143,9 @@ void FolderWalk::DoJob(Walker& walker, const Job& job, bool isFile) {
     if (!m_stopped) TakeFolder(job, read);
     return;
   }
-  const SizeQueryReport report = walker.Ask(job.address);
+  walker.Expect(job.address);
+  QuerySizeThread(walker, m_request, &m_transfers);
+  const SizeQueryReport& report = walker.Report();
   std::lock_guard lock(m_lock);
   if (report.size)
     m_tally.bytes += *report.size;
@@ -162,7 +171,7 @@ void FolderWalk::TakeFolder(const Job& job, const FolderRead& read) {
       if (job.depth + 1 > kMaxDepth) {
         m_read.insert(entry.address);
         ++m_tally.withoutSize;
-      } else if (m_foldersQueued >= m_settings.maxFolders) {
+      } else if (m_foldersQueued >= m_request.maxFolders) {
         StopAtBound(true);
       } else {
         m_read.insert(entry.address);
@@ -180,7 +189,7 @@ void FolderWalk::TakeFolder(const Job& job, const FolderRead& read) {
 }
 
 bool FolderWalk::CountFile() {
-  if (m_tally.files >= m_settings.maxFiles) {
+  if (m_tally.files >= m_request.maxFiles) {
     StopAtBound(false);
     return false;
   }
@@ -190,7 +199,7 @@ bool FolderWalk::CountFile() {
 
 void FolderWalk::StopAtBound(bool ofFolders) {
   m_tally.partial = true;
-  if (ofFolders) m_tally.folderBound = m_settings.maxFolders;
+  if (ofFolders) m_tally.folderBound = m_request.maxFolders;
   m_stopped = true;
   m_folders.clear();
   m_files.clear();
@@ -230,11 +239,11 @@ FolderWalk::FolderRead FolderWalk::ReadFolder(Walker& walker, const std::string&
 // loop of redirects or a redirect back up costs one request and reads nothing twice. The
 // first folder is where its own redirects lead: everything else lies below that.
 FolderWalk::FolderRead FolderWalk::ReadWebFolder(Walker& walker, const std::string& address, bool first) {
-  InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
+  InternetSession session(m_request.connection, &walker.Cancellation(), &m_transfers);
   IndexReader reader;
   auto page = session.ReadPage(address, reader);
   for (long redirects = 0; const auto& target = page->RedirectTarget(); ++redirects) {
-    if (redirects >= m_settings.connection.maxRedirects) return {};
+    if (redirects >= m_request.connection.maxRedirects) return {};
     if (!first && !Claim(*target)) return Of(FolderRead::Kind::LedAway);
     page = session.ReadPage(std::string(*target), reader);
   }
@@ -263,7 +272,7 @@ FolderWalk::FolderRead FolderWalk::ReadWebFolder(Walker& walker, const std::stri
 FolderWalk::FolderRead FolderWalk::ReadFtpFolder(Walker& walker, const std::string& address, const ParsedUrl& url,
                                                  bool first) {
   if (!EndsWithSlash(address)) return {};
-  InternetSession session(m_settings.connection, &walker.Cancellation(), &m_transfers);
+  InternetSession session(m_request.connection, &walker.Cancellation(), &m_transfers);
   const auto connection = session.GetFtpConnection(url.server, url.userName, url.password, url.port);
   const auto listing = FtpFolderEntries(*connection).Read(url.objectPath);
   if (listing.tooLarge) return Unread(FolderUnread::TooLarge);

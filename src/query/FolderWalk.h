@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "net/IndexPageParser.h"
-#include "net/InternetOptions.h"
 #include "net/TransferCancel.h"
 #include "query/FolderTally.h"
+#include "query/QueryRequest.h"
 
 class FolderWalkView;
 class LanguageTable;
-class ListQueryView;
+class QuietQueryView;
 class SharedTransfers;
 class ThreadBudget;
 struct ParsedUrl;
@@ -28,7 +28,7 @@ struct ParsedUrl;
 // transfers keep) or a web server's folder page (an HTML index) and everything below it.
 //
 // Folders are read, and files without a size on their page asked, side by side on up to
-// `parallel` threads, all on one SharedTransfers: a file is asked as a list asks an
+// the request's `parallel` threads, all on one SharedTransfers: a file is asked as a list asks an
 // address (HEAD on a kept connection, the single query's GET where HEAD cannot be
 // trusted). Bounds: each folder is read once, by the address that finally answered, and
 // only when that lies below the first folder (no loops through links or redirects); at
@@ -41,26 +41,14 @@ struct ParsedUrl;
 class FolderWalk : private TransferCancel::Waiter {
  public:
   static constexpr unsigned kMaxDepth = 64;
-  static constexpr std::uint64_t kDefaultMaxFiles = 1'000'000;
-  // A tenth of the files: ten files to a folder is a small one, and a hundred thousand
-  // pages is about what a real tree has at the most (a whole distribution's mirror).
-  static constexpr std::uint64_t kDefaultMaxFolders = 100'000;
   // The view hears of the walk's progress a few times a second at most: more is a blur
   // nobody reads, and each telling is a redraw.
   static constexpr std::chrono::milliseconds kProgressEvery{250};
 
-  struct Settings {
-    InternetOptions connection;
-    bool askHttps = false;
-    bool askSizeOtherWays = false;
-    std::uint64_t maxFiles = kDefaultMaxFiles;
-    std::uint64_t maxFolders = kDefaultMaxFolders;
-    unsigned parallel = 1;
-    // A list's: the threads beyond its own that the list's walks may start between them.
-    ThreadBudget* sharedThreads = nullptr;
-  };
-
-  FolderWalk(Settings settings, SharedTransfers& transfers, const LanguageTable& texts, FolderWalkView& view);
+  // `sharedThreads`, a list's: the threads beyond its own that the list's walks may start
+  // between them.
+  FolderWalk(const QueryRequest& request, SharedTransfers& transfers, const LanguageTable& texts,
+             FolderWalkView& view, ThreadBudget* sharedThreads = nullptr);
   ~FolderWalk();
   FolderWalk(const FolderWalk&) = delete;
   FolderWalk& operator=(const FolderWalk&) = delete;
@@ -76,7 +64,7 @@ class FolderWalk : private TransferCancel::Waiter {
 
  private:
   // One of the walk's threads: its own cancel, and a quiet view for the files it asks.
-  using Walker = ListQueryView;
+  using Walker = QuietQueryView;
   struct Job {
     std::string address;
     unsigned depth = 0;
@@ -126,7 +114,8 @@ class FolderWalk : private TransferCancel::Waiter {
   void TellProgress();
   void Wake() override;
 
-  const Settings m_settings;
+  const QueryRequest m_request;  // its files are asked with it, as files
+  ThreadBudget* const m_sharedThreads;
   SharedTransfers& m_transfers;
   FolderWalkView& m_view;
   std::vector<std::unique_ptr<Walker>> m_walkers;

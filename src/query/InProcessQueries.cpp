@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "query/QueryRequest.h"
 #include "query/SizeQueryView.h"
 #include "query/WindowSizeQuery.h"
 
@@ -21,10 +22,11 @@ void StartLibcurlOnce() {
 
 }  // namespace
 
-void InProcessQueries::StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::function<void()> onEnd) {
-  std::thread([view = std::move(view), onEnd = std::move(onEnd)] {
+void InProcessQueries::StartSizeQuery(std::shared_ptr<SizeQueryView> view, const QueryRequest& request,
+                                      std::function<void()> onEnd) {
+  std::thread([view = std::move(view), request, onEnd = std::move(onEnd)] {
     StartLibcurlOnce();
-    WindowSizeQuery(*view);
+    WindowSizeQuery(*view, request);
     if (onEnd) onEnd();
   }).detach();
 }

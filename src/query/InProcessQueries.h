@@ -6,7 +6,8 @@
 // as the window's user chose (WindowSizeQuery).
 class InProcessQueries final : public QueryService {
  public:
-  void StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::function<void()> onEnd) override;
+  void StartSizeQuery(std::shared_ptr<SizeQueryView> view, const QueryRequest& request,
+                      std::function<void()> onEnd) override;
   ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
                                         bool askHttps) override;
 };

@@ -7,6 +7,7 @@
 #include "query/CaptureFromClipboard.h"
 
 class SizeQueryView;
+struct QueryRequest;
 
 // What a window asks of the network code: a size query on a thread of its own, and the
 // rule that decides what a clipboard text is. The window is handed one: the program's runs
@@ -15,9 +16,10 @@ class QueryService {
  public:
   virtual ~QueryService() = default;
 
-  // Runs a query on a thread of its own; the thread keeps the view alive until it ends,
-  // then calls `onEnd` (if given) on that thread.
-  virtual void StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::function<void()> onEnd) = 0;
+  // Runs a query, asked as `request` says, on a thread of its own; the thread keeps the view
+  // alive until it ends, then calls `onEnd` (if given) on that thread.
+  virtual void StartSizeQuery(std::shared_ptr<SizeQueryView> view, const QueryRequest& request,
+                              std::function<void()> onEnd) = 0;
   virtual ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
                                                 bool askHttps) = 0;
 };

@@ -13,6 +13,7 @@
 #include "net/InternetException.h"
 #include "net/InternetSession.h"
 #include "net/ParsedUrl.h"
+#include "query/QueryRequest.h"
 #include "query/SizeQueryMessages.h"
 #include "query/SizeQueryView.h"
 
@@ -22,8 +23,12 @@ using namespace SizeQueryMessages;
 
 class SizeQuery {
  public:
-  explicit SizeQuery(SizeQueryView& view, const InternetOptions& options)
-      : m_view(view), m_session(options, &view.Cancellation(), view.Transfers()), m_retries(options.retries) {}
+  SizeQuery(SizeQueryView& view, const QueryRequest& request, SharedTransfers* transfers)
+      : m_view(view),
+        m_session(request.connection, &view.Cancellation(), transfers),
+        m_retries(request.connection.retries),
+        m_askHttps(request.askHttps),
+        m_askSizeOtherWays(request.askSizeOtherWays) {}
 
   SizeQueryReport Run() {
     const auto address = CompleteQueryAddress(m_view.ReadAddress());
@@ -33,17 +38,15 @@ class SizeQuery {
       m_report.outcome = SizeQueryOutcome::BadAddress;
       return m_report;
     }
-    const bool askHttps = m_view.AskHttps();
-    m_askSizeOtherWays = m_view.AskSizeOtherWays();
     m_view.SetQueryButtonsEnabled(false);
-    m_report.outcome = Ask(*url, address, askHttps);
+    m_report.outcome = Ask(*url, address);
     m_view.SetQueryButtonsEnabled(true);
     return m_report;
   }
 
  private:
-  SizeQueryOutcome Ask(const ParsedUrl& url, const std::string& address, bool askHttps) {
-    if (url.service == ServiceType::Other || (url.service == ServiceType::Https && !askHttps))
+  SizeQueryOutcome Ask(const ParsedUrl& url, const std::string& address) {
+    if (url.service == ServiceType::Other || (url.service == ServiceType::Https && !m_askHttps))
       return SizeQueryOutcome::OtherService;
     for (unsigned attempt = 0;; ++attempt) {
       const bool failed = !AskOnce(url, address);
@@ -272,8 +275,9 @@ class SizeQuery {
   SizeQueryView& m_view;
   InternetSession m_session;
   const unsigned m_retries;
+  const bool m_askHttps;
+  const bool m_askSizeOtherWays;
   SizeQueryReport m_report;
-  bool m_askSizeOtherWays = false;
   bool m_mayPass = false;  // the last answer may pass when asked again
   std::optional<std::chrono::seconds> m_retryAfter;
 };
@@ -284,10 +288,10 @@ std::string CompleteQueryAddress(const std::string& address) {
   return address.starts_with("www.") ? "http://" + address : address;
 }
 
-SizeQueryOutcome QuerySizeThread(SizeQueryView& view) {
+SizeQueryOutcome QuerySizeThread(SizeQueryView& view, const QueryRequest& request, SharedTransfers* transfers) {
   if (!view.TryBeginQuery()) return SizeQueryOutcome::Refused;
   // The next query may start while this one still says goodbye to its server.
-  SizeQuery query(view, view.ConnectionOptions());
+  SizeQuery query(view, request, transfers);
   const SizeQueryReport report = query.Run();
   view.EndQuery();
   view.ReportQuery(report);

@@ -4,15 +4,11 @@
 #include "query/FolderSizeQuery.h"
 #include "query/FolderWalk.h"
 #include "query/FolderWalkView.h"
+#include "query/QueryRequest.h"
 #include "query/QuerySizeThread.h"
 #include "query/SizeQueryView.h"
 
 namespace {
-
-// A folder is read as quorvane-size reads it by default: 16 folders or files at once, at most
-// 6 connections to one server.
-constexpr unsigned kParallel = 16;
-constexpr unsigned kParallelPerHost = 6;
 
 // The walk's progress, on to the view's status line.
 class Narration : public FolderWalkView {
@@ -26,14 +22,10 @@ class Narration : public FolderWalkView {
 
 }  // namespace
 
-SizeQueryOutcome WindowSizeQuery(SizeQueryView& view) {
-  if (!view.AddUpFolders()) return QuerySizeThread(view);
+SizeQueryOutcome WindowSizeQuery(SizeQueryView& view, const QueryRequest& request) {
+  if (!request.addUpFolders) return QuerySizeThread(view, request);
   Narration narration(view);
-  SharedTransfers transfers(kParallel, kParallelPerHost);
-  FolderWalk walk({.connection = view.ConnectionOptions(),
-                   .askHttps = view.AskHttps(),
-                   .askSizeOtherWays = view.AskSizeOtherWays(),
-                   .parallel = kParallel},
-                  transfers, view.LanguageTexts(), narration);
-  return QueryAddingUpFolders(view, walk);
+  SharedTransfers transfers(request.parallel, request.parallelPerHost);
+  FolderWalk walk(request, transfers, view.LanguageTexts(), narration);
+  return QueryAddingUpFolders(view, request, walk);
 }

@@ -17,6 +17,7 @@
 #include "TestServers.h"
 #include "core/LanguageTable.h"
 #include "query/FileSizeFormat.h"
+#include "query/QueryRequest.h"
 #include "query/QuerySizeThread.h"
 #include "query/SizeQueryReport.h"
 #include "query/SizeQueryView.h"
@@ -54,8 +55,13 @@ class RecordingView : public SizeQueryView {
   void ShowFileSize(ByteTotal size) override { Record("size:" + FormatFileSize(size, true)); }
   void SetQueryButtonsEnabled(bool enabled) override { Record(enabled ? "buttons:on" : "buttons:off"); }
   const LanguageTable& LanguageTexts() const override { return m_texts; }
-  InternetOptions ConnectionOptions() const override { return m_options; }
-  bool AskSizeOtherWays() override { return m_askSizeOtherWays; }
+  // What the query is asked with: this view's options and choice.
+  QueryRequest Request() const {
+    QueryRequest request;
+    request.connection = m_options;
+    request.askSizeOtherWays = m_askSizeOtherWays;
+    return request;
+  }
   void ReportQuery(const SizeQueryReport& report) override {
     std::lock_guard lock(m_lock);
     m_report = report;
@@ -115,7 +121,7 @@ Outcome Query(const std::string& address, InternetOptions options = RecordingVie
   RecordingView view(address, options);
   view.m_askSizeOtherWays = askSizeOtherWays;
   const auto start = std::chrono::steady_clock::now();
-  const auto outcome = QuerySizeThread(view);
+  const auto outcome = QuerySizeThread(view, view.Request());
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   return {outcome, view.Recorded(), took, view.Report()};
 }
@@ -385,10 +391,10 @@ TEST(SizeQuery, NoAddressNoRequest) {
 TEST(SizeQuery, ASecondQueryWhileOneRunsIsRefusedWithoutATrace) {
   RecordingView view("http://127.0.0.1:1/");
   ASSERT_TRUE(view.TryBeginQuery());
-  EXPECT_EQ(QuerySizeThread(view), SizeQueryOutcome::Refused);
+  EXPECT_EQ(QuerySizeThread(view, view.Request()), SizeQueryOutcome::Refused);
   EXPECT_TRUE(view.Recorded().empty());
   view.EndQuery();
-  EXPECT_EQ(QuerySizeThread(view), SizeQueryOutcome::NoSize) << "the guard is free again";
+  EXPECT_EQ(QuerySizeThread(view, view.Request()), SizeQueryOutcome::NoSize) << "the guard is free again";
 }
 
 TEST(SizeQuery, NoServerOrASilentOneEndsInAConnectionFailure) {
@@ -411,7 +417,7 @@ TEST(SizeQuery, CancellingEndsAQueryThatWouldWaitLong) {
   InternetOptions patient;  // the real 30 s timeouts
   for (const char* scheme : {"http", "ftp"}) {
     auto view = std::make_shared<RecordingView>(silent->Url(scheme, "/file"), patient);
-    std::thread worker([view] { QuerySizeThread(*view); });
+    std::thread worker([view] { QuerySizeThread(*view, view->Request()); });
     std::this_thread::sleep_for(300ms);
     const auto cancelled = std::chrono::steady_clock::now();
     view->CancelQuery();
@@ -463,7 +469,7 @@ TEST(SizeQuery, ACancelEndsAConnectThatIsNeverAnswered) {
   FullListenQueue unanswered;
   InternetOptions patient;
   auto view = std::make_shared<RecordingView>(unanswered.Url(), patient);
-  std::thread worker([view] { QuerySizeThread(*view); });
+  std::thread worker([view] { QuerySizeThread(*view, view->Request()); });
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(view->Recorded(), (Events{"buttons:off", "size:", kConnecting})) << "still connecting";
   const auto cancelled = std::chrono::steady_clock::now();
@@ -480,7 +486,7 @@ TEST(SizeQuery, ACancelBeforeTheQueryEndsItBeforeItAsks) {
   RecordingView view(silent->Url("http", "/file"), patient);
   view.CancelQuery();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(QuerySizeThread(view), SizeQueryOutcome::NoSize);
+  EXPECT_EQ(QuerySizeThread(view, view.Request()), SizeQueryOutcome::NoSize);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
   EXPECT_EQ(view.Recorded(), Asked({kConnectionFailed}, false));
 }
@@ -497,7 +503,7 @@ TEST(SizeQuery, LanguageReloadWhileQuerying) {
   ASSERT_TRUE(view->m_texts.LoadLanguageFile("en.lng", false));
   std::atomic<bool> stop{false};
   std::thread worker([&] {
-    for (int i = 0; i < 20; ++i) QuerySizeThread(*view);
+    for (int i = 0; i < 20; ++i) QuerySizeThread(*view, view->Request());
     stop = true;
   });
   for (int i = 0; !stop; ++i) view->m_texts.LoadLanguageFile(i % 2 ? "en.lng" : "de.lng", false);
@@ -629,7 +635,7 @@ TEST_F(FtpQuery, ACancelBetweenTransfersIsSeen) {
     RecordingView view(server->Url("ftp", "/hello.txt"));
     view.m_cancelOnStatus = kConnected.substr(std::string("status:").size());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(QuerySizeThread(view), SizeQueryOutcome::NoSize);
+    EXPECT_EQ(QuerySizeThread(view, view.Request()), SizeQueryOutcome::NoSize);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(view.Recorded(), Asked({kConnectionFailed}));
   }

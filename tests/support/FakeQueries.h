@@ -22,7 +22,7 @@ class FakeQueries final : public QueryService {
     m_changed.wait(lock, [this] { return m_running == 0; });
   }
 
-  void StartSizeQuery(std::shared_ptr<SizeQueryView> view, std::function<void()> onEnd) override {
+  void StartSizeQuery(std::shared_ptr<SizeQueryView> view, const QueryRequest&, std::function<void()> onEnd) override {
     {
       std::lock_guard lock(m_lock);
       ++m_running;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "net/InternetOptions.h"
+
+// What a query is asked with: the user's choices and the bounds of its work. A plain value,
+// settled where the query starts (the window's UI thread, the terminal's command line) and
+// read by the query as it stands, so a query never asks a window for a setting. The window
+// and quorvane-size start from the same defaults.
+struct QueryRequest {
+  // A folder is read 16 folders or files at once, at most 6 connections to one server (as
+  // browsers keep them).
+  static constexpr unsigned kDefaultParallel = 16;
+  static constexpr unsigned kDefaultParallelPerHost = 6;
+  static constexpr std::uint64_t kDefaultMaxFiles = 1'000'000;
+  // A tenth of the files: ten files to a folder is a small one, and a hundred thousand
+  // pages is about what a real tree has at the most (a whole distribution's mirror).
+  static constexpr std::uint64_t kDefaultMaxFolders = 100'000;
+
+  InternetOptions connection;
+  // https addresses are asked like http ones.
+  bool askHttps = false;
+  // A size the server did not say is asked once more in another way: a byte range over
+  // HTTP, SIZE over FTP.
+  bool askSizeOtherWays = false;
+  // An address that names a folder is walked and the sizes of the files below it added up,
+  // rather than given the folder verdict.
+  bool addUpFolders = false;
+  std::uint64_t maxFiles = kDefaultMaxFiles;
+  std::uint64_t maxFolders = kDefaultMaxFolders;
+  // Folders or files of one walk asked at once, and connections to one server.
+  unsigned parallel = kDefaultParallel;
+  unsigned parallelPerHost = kDefaultParallelPerHost;
+};
