@@ -36,15 +36,16 @@ bool CMainApp::SaveSettings() {
 
 int CMainApp::InitInstance() {
   LoadSettings();
-  LoadLanguageFile(Settings.LanguageFile, false);
-
+  // The channel is this copy's before any box can hold the start up: a second start made
+  // while one waits hands over to this copy instead of opening a window of its own.
   // Without the channel this copy receives nothing, and runs all the same.
   InstanceChannel exchangeChannel;
-  std::optional<ChannelClaim> claim = ChannelClaim::Take();
-  const bool serving = claim && exchangeChannel.Serve(std::move(*claim));
+  if (std::optional<ChannelClaim> claim = ChannelClaim::Take()) exchangeChannel.Serve(std::move(*claim));
+  WindowHandOffs handOffs(exchangeChannel);
+  LoadLanguageFile(Settings.LanguageFile, false);
 
   CMainDialog dialog(Settings, *m_profile, Texts(), m_network);
-  if (serving) ServeHandOffsUntilClosed(exchangeChannel, dialog);
+  handOffs.ServeUntilClosed(dialog);
   // F1 and the About item: the About box over the window, for one modal run.
   QObject::connect(&dialog, &CMainDialog::AboutRequested, &dialog, [this, &dialog] {
     CAboutDialog about(Texts(), &dialog);

@@ -106,8 +106,7 @@ void CSettingsDialog::OnInitDialog(const QString& languageFolder) {
   ApplyLanguage(SettingsTextTable);
   const QStringList entries = LanguageEntries(languageFolder);
   LanguageList->addItems(entries);
-  m_shownLanguage = SelectedEntry(entries, QString::fromStdString(m_settings.LanguageFile));
-  LanguageList->setCurrentIndex(m_shownLanguage);
+  LanguageList->setCurrentIndex(SelectedEntry(entries, QString::fromStdString(m_settings.LanguageFile)));
   LayOutControls();
 }
 
@@ -173,12 +172,10 @@ void CSettingsDialog::accept() {
   m_settings.AskHttps = m_checkAskHttps->isChecked();
   m_settings.AskSizeOtherWays = m_checkAskSizeOtherWays->isChecked();
   m_settings.AddUpFolders = m_checkAddUpFolders->isChecked();
-  // Only a language the user picked replaces the stored one: a stored file the list does not
-  // show (gone, or never there) stays as it was rather than becoming the first entry.
-  if (LanguageList->currentIndex() != m_shownLanguage) {
-    const QString chosen = LanguageList->currentText();
-    m_settings.LanguageFile = chosen == BuiltInLanguageEntry ? "<main>" : chosen.toStdString();
-  }
+  // The language the list shows, picked or not: a stored file that is gone gives way to the
+  // entry shown in its place, so the next start finds a file to load.
+  const QString chosen = LanguageList->currentText();
+  m_settings.LanguageFile = chosen == BuiltInLanguageEntry ? "<main>" : chosen.toStdString();
   if (!m_settings.Save(m_profile)) SayUnsavedSettings(m_profile);
   CLocalizedDialog::accept();
 }

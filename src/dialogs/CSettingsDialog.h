@@ -71,5 +71,4 @@ class CSettingsDialog : public CLocalizedDialog {
   QLabel* m_labelLanguage;
   QPushButton* m_btnOk;
   QPushButton* m_btnCancel;
-  int m_shownLanguage = 0;  // the entry the list showed at opening
 };

@@ -6,13 +6,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <thread>
 
+#include "RealWindow.h"
 #include "TestServers.h"
+#include "XvfbDisplay.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -547,4 +551,42 @@ TEST_F(HandOff, AMissingRuntimeFolderIsNotMadeUp) {
   EXPECT_FALSE(AskedAddress("handed").empty());
   EXPECT_FALSE(fs::exists(m_home + "/gone"));
   EXPECT_TRUE(fs::exists(m_home + "/tmp/quorvane-" + std::to_string(getuid()) + "/ExchangeBuffer"));
+}
+
+// A start that waits in its missing-language-file message already owns the channel: a second
+// start made meanwhile hands its address over and ends, as it does when a window runs, and
+// shows neither a message nor a window of its own. Once the message is answered, the one
+// window opens and asks the address it was handed.
+TEST(HandOffE2E, ASecondStartWhileTheFirstShowsItsMessageHandsOver) {
+  XvfbDisplay display;
+  auto server = TestServer::Http();
+  RealWindow first(display, {}, "LanguageFile=missing.lng");
+  const std::string box = first.WindowId("^quorvane$");
+  ASSERT_FALSE(box.empty()) << first.Diagnosis();
+
+  auto shown = [&display] {
+    long windows = 0;
+    for (const char* title : {"^quorvane$", "^Quorvane 2\\.0$"}) {
+      const std::string found = display.Run({"xdotool", "search", "--onlyvisible", "--name", title}, 5s).out;
+      windows += std::count(found.begin(), found.end(), '\n');
+    }
+    return windows;
+  };
+  auto second = std::async(std::launch::async, [&] { return first.StartAgain({server->Url("http", "/file/42")}); });
+  long mostShown = 0;
+  do mostShown = std::max(mostShown, shown());
+  while (second.wait_for(100ms) != std::future_status::ready);
+  const ChildProcess::Result handedOver = second.get();
+  EXPECT_EQ(handedOver.exitStatus, 0) << handedOver.err;
+  EXPECT_EQ(handedOver.err, "");
+  EXPECT_EQ(mostShown, 1) << "the second start showed a message or a window of its own";
+  EXPECT_TRUE(display.Run({"xdotool", "search", "--onlyvisible", "--name", "^Quorvane 2"}).out.empty())
+      << "the window opens only once the message is answered";
+
+  first.Keys(box, {"Return"});
+  const std::string id = first.WindowId();
+  ASSERT_FALSE(id.empty()) << first.Diagnosis();
+  EXPECT_EQ(first.WaitForSizeText(id, "42"), "42") << "the handed-over address was not asked";
+  const std::string windows = display.Run({"xdotool", "search", "--onlyvisible", "--name", "^Quorvane 2"}).out;
+  EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
 }

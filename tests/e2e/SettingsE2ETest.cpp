@@ -132,3 +132,35 @@ TEST(SettingsE2E, SettingsThatCannotBeSavedAtClosingAreSaidAndFailTheRun) {
       << window.Program().Stderr();
   EXPECT_EQ(FileText(file), before) << "the old file stands";
 }
+
+// The language file in use is gone: the start says so, and the settings show another language
+// in its place. OK, with the list untouched, stores that language, and the next start opens
+// its window without a word about a missing file.
+TEST(SettingsE2E, OkAfterTheLanguageFileWentEndsTheMissingFileMessage) {
+  XvfbDisplay display;
+  std::string left;
+  {
+    RealWindow window(display, {}, "LanguageFile=gone.lng");
+    const std::string box = window.WindowId("^quorvane$");
+    ASSERT_FALSE(box.empty()) << window.Diagnosis();
+    window.Keys(box, {"Return"});
+    const std::string id = window.WindowId();
+    ASSERT_FALSE(id.empty()) << window.Diagnosis();
+    window.Keys(id, {"alt+u", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
+    const std::string settings = window.WindowId("^Настройки$");
+    ASSERT_FALSE(settings.empty()) << window.Diagnosis();
+    window.Keys(settings, {"Return"});
+    // The built-in texts come first in the list beside the build's one language file.
+    for (int attempt = 0; attempt < 50 && window.StoredSettings().find("LanguageFile=<main>\n") == std::string::npos;
+         ++attempt)
+      std::this_thread::sleep_for(100ms);
+    EXPECT_NE(window.StoredSettings().find("LanguageFile=<main>\n"), std::string::npos) << window.StoredSettings();
+    window.Keys(id, {"Escape"});
+    EXPECT_EQ(window.Program().Finish(5s), 0) << window.Program().Stderr();
+    left = window.StoredSettings();
+  }
+  ASSERT_EQ(left.rfind("[Settings]\n", 0), 0u) << left;
+  RealWindow next(display, {}, left.substr(std::string("[Settings]\n").size()));
+  // A missing-file message would hold the window back until someone answered it.
+  EXPECT_FALSE(next.WindowId().empty()) << next.Diagnosis();
+}

@@ -11,7 +11,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "AnsweredBoxes.h"
 #include "TestServers.h"
 #include "TestServices.h"
 #include "desktop/WarningBox.h"
@@ -84,26 +87,54 @@ TEST_F(SettingsDialogTest, ListsTheBuiltInTextsAndEveryLanguageFileSorted) {
 }
 
 // A folder of more than 4 096 language files: every one is listed and the stored one is
-// shown; OK, with the list untouched, keeps the stored language, also one the list lacks.
-TEST_F(SettingsDialogTest, AHugeLanguageFolderNeitherHidesNorChangesTheLanguage) {
+// shown; OK stores the language shown, the stored one when it is listed.
+TEST_F(SettingsDialogTest, AHugeLanguageFolderListsEveryFileAndKeepsTheOneInUse) {
   constexpr int kFiles = 5000;
   for (int i = 0; i < kFiles; ++i) Put("l" + std::to_string(i) + ".lng");
   Put("zz_in_use.lng");
+  m_app->Settings.LanguageFile = "zz_in_use.lng";
+  CSettingsDialog dialog(m_app->Settings, m_app->Profile(), *m_texts);
+  auto* list = ControlOf<QComboBox>(dialog, CSettingsDialog::IDC_LANGUAGE_LIST);
+  EXPECT_EQ(list->count(), kFiles + 2);
+  EXPECT_EQ(list->currentText(), "zz_in_use.lng");
+  ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_GROUP_DIGITS)->setChecked(false);
+  ControlOf<QPushButton>(dialog, CSettingsDialog::IDOK)->click();
+  EXPECT_EQ(m_app->Settings.LanguageFile, "zz_in_use.lng");
+  EXPECT_EQ(Stored("LanguageFile").toString().toStdString(), "zz_in_use.lng");
+  EXPECT_EQ(Stored("GroupDigits").toString(), "0") << "the rest is stored all the same";
+}
+
+// A stored language the list has no file for (the file is gone, or the name only begins
+// one): OK, with the list untouched, stores exactly the entry the list shows, so the next
+// start loads a file that is there and says nothing of a missing one.
+TEST_F(SettingsDialogTest, OkStoresTheLanguageTheListShowsWhenTheStoredFileIsGone) {
   struct Case {
+    std::vector<std::string> files;
     const char* stored;
     const char* shown;
-  } const cases[] = {{"zz_in_use.lng", "zz_in_use.lng"}, {"gone.lng", "<main> (Russian)"}};
+    const char* kept;
+  } const cases[] = {
+      {{}, "gone.lng", "<main> (Russian)", "<main>"},
+      {{"0first.lng", "en.lng"}, "gone.lng", "0first.lng", "0first.lng"},
+      {{"en.lng"}, "EN", "en.lng", "en.lng"},
+  };
+  int folder = 0;
   for (const Case& c : cases) {
+    const std::string languages = m_folder + "/case" + std::to_string(folder++);
+    fs::create_directory(languages);
+    for (const std::string& name : c.files) std::ofstream(languages + "/" + name) << "101=OK\n";
+    LocalizedTexts texts(QString::fromStdString(languages), "quorvane_gui_tests");
     m_app->Settings.LanguageFile = c.stored;
-    CSettingsDialog dialog(m_app->Settings, m_app->Profile(), *m_texts);
-    auto* list = ControlOf<QComboBox>(dialog, CSettingsDialog::IDC_LANGUAGE_LIST);
-    EXPECT_EQ(list->count(), kFiles + 2) << c.stored;
-    EXPECT_EQ(list->currentText(), c.shown) << c.stored;
-    ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_GROUP_DIGITS)->setChecked(false);
+    CSettingsDialog dialog(m_app->Settings, m_app->Profile(), texts);
+    EXPECT_EQ(ControlOf<QComboBox>(dialog, CSettingsDialog::IDC_LANGUAGE_LIST)->currentText(), c.shown) << c.stored;
     ControlOf<QPushButton>(dialog, CSettingsDialog::IDOK)->click();
-    EXPECT_EQ(m_app->Settings.LanguageFile, c.stored) << "a language the user never touched";
-    EXPECT_EQ(Stored("LanguageFile").toString().toStdString(), c.stored);
-    EXPECT_EQ(Stored("GroupDigits").toString(), "0") << c.stored << ": the rest is stored all the same";
+    EXPECT_EQ(m_app->Settings.LanguageFile, c.kept) << c.stored;
+    const std::string stored = Stored("LanguageFile").toString().toStdString();
+    EXPECT_EQ(stored, c.kept) << c.stored;
+
+    AnsweredBoxes boxes;
+    texts.LoadLanguageFile(stored, false);
+    EXPECT_EQ(boxes.texts.join('|').toStdString(), "") << c.stored << ": the next start finds its language";
   }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <future>
 #include <optional>
+#include <vector>
 
 #include "Eventually.h"
 #include "TestServers.h"
@@ -44,7 +45,10 @@ class HandOffWhileClosing : public ::testing::Test {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(m_runtime));
     TestServices::Get().Languages().LoadLanguageFile("<main>", true);
     ASSERT_TRUE(Claimed(m_channel));
-    ServeHandOffsUntilClosed(m_channel, m_dialog);
+  }
+  // The window runs, as it does once the start is past any message it shows.
+  void OpenWindow() {
+    m_handOffs.ServeUntilClosed(m_dialog);
     m_dialog.show();
   }
   void TearDown() override {
@@ -87,17 +91,20 @@ class HandOffWhileClosing : public ::testing::Test {
   QByteArray m_savedRuntime;
   TestServices* m_app = &TestServices::Get();
   InstanceChannel m_channel;
+  WindowHandOffs m_handOffs{m_channel};
   CMainDialog m_dialog{m_app->Settings, m_app->Profile(), m_app->Texts(), m_app->Queries()};
 };
 
 }  // namespace
 
 TEST_F(HandOffWhileClosing, AnOpenWindowTakesTheHandOff) {
+  OpenWindow();
   EXPECT_EQ(HandOff("WWW.not-an-address"), HandOffWire::kAcknowledged);
   EXPECT_EQ(m_dialog.Address(), "WWW.not-an-address");
 }
 
 TEST_F(HandOffWhileClosing, AClosedWindowTakesNoneAndFreesTheChannel) {
+  OpenWindow();
   m_dialog.reject();
   EXPECT_EQ(HandOff("WWW.after-close"), std::nullopt) << "nobody listens: a later copy runs its own window";
   EXPECT_NE(m_dialog.Address(), "WWW.after-close");
@@ -106,6 +113,7 @@ TEST_F(HandOffWhileClosing, AClosedWindowTakesNoneAndFreesTheChannel) {
 }
 
 TEST_F(HandOffWhileClosing, ASenderHalfwayThroughIsToldToRunOnItsOwn) {
+  OpenWindow();
   QLocalSocket sender;
   sender.connectToServer(QString::fromStdString(InstanceChannelPath()));
   ASSERT_TRUE(sender.waitForConnected(2000));
@@ -115,4 +123,25 @@ TEST_F(HandOffWhileClosing, ASenderHalfwayThroughIsToldToRunOnItsOwn) {
   m_dialog.reject();
   EXPECT_TRUE(Eventually([&] { return sender.bytesAvailable() > 0 || sender.waitForReadyRead(10); }, 2s));
   EXPECT_EQ(sender.read(1), QByteArray(1, HandOffWire::kRefused));
+}
+
+// Before the window runs (a message at start holds it up), senders are answered at once, never
+// kept waiting on the message; what they handed over reaches the window once it runs, after
+// its start address and in the order it came.
+TEST_F(HandOffWhileClosing, HandOffsBeforeTheWindowRunsAreAnsweredAndKeptForIt) {
+  m_dialog.SetStartURL("WWW.start");
+  EXPECT_EQ(HandOff("WWW.kept-first"), HandOffWire::kAcknowledged);
+  EXPECT_EQ(HandOff("WWW.kept-last"), HandOffWire::kAcknowledged);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_dialog.Address(), "") << "no window yet to act on them";
+
+  std::vector<QString> shown;
+  QObject::connect(qobject_cast<QLineEdit*>(m_dialog.Control(CMainDialog::IDC_URL)), &QLineEdit::textChanged,
+                   [&shown](const QString& text) { shown.push_back(text); });
+  OpenWindow();
+  EXPECT_TRUE(Eventually([&] { return m_dialog.Address() == "WWW.kept-last"; }, 2s)) << m_dialog.Address().toStdString();
+  EXPECT_EQ(shown, (std::vector<QString>{"WWW.start", "WWW.kept-first", "WWW.kept-last"}));
+
+  EXPECT_EQ(HandOff("WWW.later"), HandOffWire::kAcknowledged);
+  EXPECT_EQ(m_dialog.Address(), "WWW.later") << "once the window runs, a hand-off is acted on at once";
 }
