@@ -6,68 +6,32 @@
 #include <ostream>
 #include <span>
 
+#include "cli/CliOptionTable.h"
 #include "core/ReadDigits.h"
+
+const char* const CliOptions::kUsage = CliOptionTable::kUsage;
 
 namespace {
 
-// What getopt_long returns for each option: the short form's letter where there is
-// one, a number past every character for the long-only ones.
-enum OptionId : int {
-  kHelp = 'h',
-  kVersion = 'V',
-  kLanguage = 256,
-  kNoGroup,
-  kHttps,
-  kHuman,
-  kFallback,
-  kJson,
-  kTotal,
-  kQuiet,
-  kParallel,
-  kParallelHost,
-  kInput,
-  kMaxTime = 'm',
-  kProxy = 'x',
-  kUserAgent = 'A',
-  kHeader = 'H',
-  kRecursive = 'r',
-  kConnectTimeout = 512,
-  kNoProxy,
-  kRetry,
-  kMaxFiles,
-  kMaxFolders,
-};
+using namespace CliOptionTable;
 
-constexpr option kOptions[] = {
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {"language", required_argument, nullptr, kLanguage},
-    {"no-group", no_argument, nullptr, kNoGroup},
-    {"https", no_argument, nullptr, kHttps},
-    {"human", no_argument, nullptr, kHuman},
-    {"fallback", no_argument, nullptr, kFallback},
-    {"json", no_argument, nullptr, kJson},
-    {"total", no_argument, nullptr, kTotal},
-    {"quiet", no_argument, nullptr, kQuiet},
-    {"parallel", required_argument, nullptr, kParallel},
-    {"parallel-host", required_argument, nullptr, kParallelHost},
-    {"input", required_argument, nullptr, kInput},
-    {"max-time", required_argument, nullptr, kMaxTime},
-    {"connect-timeout", required_argument, nullptr, kConnectTimeout},
-    {"retry", required_argument, nullptr, kRetry},
-    {"proxy", required_argument, nullptr, kProxy},
-    {"noproxy", required_argument, nullptr, kNoProxy},
-    {"user-agent", required_argument, nullptr, kUserAgent},
-    {"header", required_argument, nullptr, kHeader},
-    {"recursive", no_argument, nullptr, kRecursive},
-    {"max-files", required_argument, nullptr, kMaxFiles},
-    {"max-folders", required_argument, nullptr, kMaxFolders},
-    {nullptr, 0, nullptr, 0},
-};
 // The table without its end mark, for the complaints' names.
 constexpr std::span<const option> kNamedOptions(kOptions, std::size(kOptions) - 1);
-// The leading ':' makes a missing value ':' rather than '?', so the two complaints differ.
-constexpr const char* kShortOptions = ":hVm:x:A:H:r";
+
+// A count option: digits only, from `least` to `most`.
+struct CountOption {
+  OptionId id;
+  unsigned CliOptions::*member;
+  unsigned least;
+  unsigned most;
+};
+constexpr CountOption kCounts[] = {
+    {kParallel, &CliOptions::parallel, 1, CliOptions::kMaxParallel},
+    {kParallelHost, &CliOptions::parallelHost, 1, CliOptions::kMaxParallelHost},
+    {kRetry, &CliOptions::retries, 0, CliOptions::kMaxRetries},
+    {kMaxFiles, &CliOptions::maxFiles, 1, CliOptions::kMostMaxFiles},
+    {kMaxFolders, &CliOptions::maxFolders, 1, CliOptions::kMostMaxFiles},
+};
 
 // getopt_long reorders the pointers (addresses may stand between options) but never
 // writes into the strings, and it wants the program's name first and a null last.
@@ -129,15 +93,21 @@ void Complain(std::ostream& complaints, const std::string& problem) {
   complaints << "quorvane-size: " << problem << "; Try 'quorvane-size --help' for more information.\n";
 }
 
-// A count from `least` to `most`, digits only; else a complaint that names the option.
-std::optional<unsigned> ParseCount(const char* option, const std::string& text, unsigned most,
-                                   std::ostream& complaints, unsigned least = 1) {
+const CountOption* CountWithId(int id) {
+  const auto found = std::ranges::find(kCounts, id, &CountOption::id);
+  return found == std::end(kCounts) ? nullptr : &*found;
+}
+
+// Stores the count, or says what is wrong with it, naming the option.
+bool TakeCount(const CountOption& count, const std::string& text, CliOptions& options, std::ostream& complaints) {
   const auto value = ReadDigits(text);
-  if (!value || *value < least || *value > most) {
-    Complain(complaints, "invalid --" + std::string(option) + " value '" + text + "' (" + std::to_string(least) + " to " + std::to_string(most) + ")");
-    return std::nullopt;
+  if (!value || *value < count.least || *value > count.most) {
+    Complain(complaints, "invalid " + NameOf(count.id) + " value '" + text + "' (" + std::to_string(count.least) +
+                             " to " + std::to_string(count.most) + ")");
+    return false;
   }
-  return static_cast<unsigned>(*value);
+  options.*count.member = static_cast<unsigned>(*value);
+  return true;
 }
 
 }  // namespace
@@ -148,6 +118,10 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
   RestartGetopt();
   CliOptions options;
   for (int id; (id = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
+    if (const CountOption* count = CountWithId(id)) {
+      if (!TakeCount(*count, optarg, options, complaints)) return std::nullopt;
+      continue;
+    }
     switch (id) {
       case kHelp: options.help = true; break;
       case kVersion: options.version = true; break;
@@ -159,18 +133,6 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
       case kJson: options.json = true; break;
       case kTotal: options.total = true; break;
       case kQuiet: options.quiet = true; break;
-      case kParallel: {
-        const auto parallel = ParseCount("parallel", optarg, kMaxParallel, complaints);
-        if (!parallel) return std::nullopt;
-        options.parallel = *parallel;
-        break;
-      }
-      case kParallelHost: {
-        const auto perHost = ParseCount("parallel-host", optarg, kMaxParallelHost, complaints);
-        if (!perHost) return std::nullopt;
-        options.parallelHost = *perHost;
-        break;
-      }
       case kMaxTime:
       case kConnectTimeout: {
         const auto time = ParseSeconds(optarg);
@@ -182,28 +144,15 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
         (id == kMaxTime ? options.maxTime : options.connectTimeout) = *time;
         break;
       }
-      case kRetry: {
-        const auto retries = ParseCount("retry", optarg, kMaxRetries, complaints, 0);
-        if (!retries) return std::nullopt;
-        options.retries = *retries;
-        break;
-      }
       case kRecursive: options.recursive = true; break;
-      case kMaxFiles:
-      case kMaxFolders: {
-        const auto bound = ParseCount(id == kMaxFiles ? "max-files" : "max-folders", optarg, kMostMaxFiles, complaints);
-        if (!bound) return std::nullopt;
-        (id == kMaxFiles ? options.maxFiles : options.maxFolders) = *bound;
-        break;
-      }
       case kProxy:
-      case kNoProxy:
+      case kNoproxy:
       case kUserAgent:
         if (HasLineBreak(optarg)) {
           Complain(complaints, "invalid " + NameOf(id) + " value: it holds a line break");
           return std::nullopt;
         }
-        (id == kProxy ? options.proxy : id == kNoProxy ? options.noProxy : options.userAgent) = optarg;
+        (id == kProxy ? options.proxy : id == kNoproxy ? options.noProxy : options.userAgent) = optarg;
         break;
       case kHeader:
         if (!IsHeader(optarg)) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "RealWindow.h"
@@ -17,6 +20,42 @@ namespace {
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The option names a line begins with ("-r, --recursive" gives both), up to the first word
+// that is none (a value's name, a description).
+std::vector<std::string> OptionNames(const std::string& line) {
+  static const std::regex kName("--?[A-Za-z][-A-Za-z]*");
+  std::vector<std::string> names;
+  std::istringstream words(line);
+  for (std::string word; words >> word;) {
+    if (word.ends_with(',')) word.pop_back();
+    if (!std::regex_match(word, kName)) break;
+    names.push_back(word);
+  }
+  return names;
+}
+
+// The options --help lists: a line each, two blanks in.
+std::vector<std::string> HelpOptions(const std::string& help) {
+  std::vector<std::string> names;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("  -"))
+      for (auto& name : OptionNames(line)) names.push_back(std::move(name));
+  return names;
+}
+
+// The options the rendered manual page describes: each entry of its OPTIONS section begins a
+// paragraph with the names.
+std::vector<std::string> ManualOptions(const std::string& manual) {
+  std::vector<std::string> names;
+  std::istringstream lines(manual.substr(manual.find("\nOPTIONS\n")));
+  std::string previous;
+  for (std::string line; std::getline(lines, line) && line != "EXIT STATUS"; previous = line)
+    if (previous.empty() && line.starts_with("       -"))
+      for (auto& name : OptionNames(line)) names.push_back(std::move(name));
+  return names;
 }
 
 // The build installed into a private DESTDIR under /usr, as the package lays it out.
@@ -100,6 +139,23 @@ TEST_F(InstalledProgram, ManualPagesRenderWithoutWarnings) {
     EXPECT_EQ(shown.err, "") << page;
     EXPECT_NE(shown.out.find("EXIT STATUS"), std::string::npos) << page;
   }
+}
+
+// The help and the manual page are made from the same option files: the manual describes the
+// options the help lists, in its order, and nothing written by hand around them describes an
+// option the program does not have.
+TEST_F(InstalledProgram, TheManualDescribesTheOptionsTheHelpLists) {
+  const auto help = ChildProcess::Run({(Usr() / "bin/quorvane-size").string(), "--help"}, 30s);
+  ASSERT_EQ(help.exitStatus, 0) << help.err;
+  const auto manual = ChildProcess::Run({"man", "-l", (Usr() / "share/man/man1/quorvane-size.1.gz").string()}, 30s,
+                                        {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat", "LC_ALL=C.UTF-8"});
+  ASSERT_EQ(manual.exitStatus, 0) << manual.err;
+  ASSERT_NE(manual.out.find("\nOPTIONS\n"), std::string::npos) << manual.out;
+
+  const std::vector<std::string> listed = HelpOptions(help.out);
+  for (const char* name : {"-r", "--recursive", "--parallel-host", "-h", "--help"})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name << " not in the help";
+  EXPECT_EQ(ManualOptions(manual.out), listed);
 }
 
 // Started through the link in bin/, the window finds its language files and its network code

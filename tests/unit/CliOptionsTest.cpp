@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "cli/CliOptionTable.h"
 #include "cli/CliOptions.h"
 
 namespace {
@@ -155,6 +156,19 @@ TEST(CliOptions, EverySwitchHasItsMeaning) {
     ASSERT_TRUE(options) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(options->help, c.help) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(options->version, c.version) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+// The table is made from the option files; an option given a file but no meaning here would
+// be refused as if it did not exist.
+TEST(CliOptions, EveryOptionOfTheTableIsUnderstood) {
+  for (const option* entry = CliOptionTable::kOptions; entry->name != nullptr; ++entry) {
+    const std::string name = "--" + std::string(entry->name);
+    const std::string given = entry->has_arg == required_argument ? name + "=1" : name;
+    std::ostringstream complaints;
+    const bool taken = CliOptions::Parse({given, "http://a/"}, complaints).has_value();
+    // A value of "1" may be wrong for the option, but then the complaint names the option.
+    if (!taken) EXPECT_TRUE(complaints.str().starts_with("quorvane-size: invalid " + name)) << complaints.str();
   }
 }
 
