@@ -9,45 +9,25 @@
 set -euo pipefail
 [[ $# -ge 1 ]] || { echo "usage: $0 QUORVANE_SIZE [QUORVANE_SIZE ...]" >&2; exit 2; }
 here=$(dirname "$(realpath -- "$0")")
-vsftpd=$(command -v vsftpd || echo /usr/sbin/vsftpd)
 work=$(mktemp -d)
-vsftpd_pid=
 cleanup() {
-  [[ -z $vsftpd_pid ]] || kill "$vsftpd_pid" 2>/dev/null || true
+  exec 3>&- 2>/dev/null || true  # the server ends when its standard input closes
   rm -rf "$work"
 }
 trap cleanup EXIT
 export XDG_CONFIG_HOME="$work/config"  # quorvane-size reads no settings of the user's
-mkdir -p "$work/files" "$XDG_CONFIG_HOME"
+mkdir -p "$work/files" "$work/vsftpd" "$XDG_CONFIG_HOME"
 sizes=(${SIZES:-1048576 5000000000})
 for size in "${sizes[@]}"; do truncate -s "$size" "$work/files/$size"; done
 
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-# Run as the launching user, vsftpd cannot chroot (that needs root): its "/" is the
-# machine's, and the addresses name the files by their absolute paths. anon_root=/ makes
-# curl's CWDs from the login folder reach the same files. Read-only, loopback only.
-cat >"$work/vsftpd.conf" <<CONF
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=$port
-background=NO
-run_as_launching_user=YES
-seccomp_sandbox=NO
-anonymous_enable=YES
-no_anon_password=YES
-anon_root=/
-anon_world_readable_only=NO
-local_enable=NO
-write_enable=NO
-xferlog_enable=NO
-vsftpd_log_file=$work/vsftpd.log
-CONF
-"$vsftpd" "$work/vsftpd.conf" </dev/null >"$work/vsftpd.out" 2>&1 &
-vsftpd_pid=$!
-# vsftpd tells no one when it listens: a bounded wait for its port to accept.
-timeout 10 bash -c "until exec 3<>/dev/tcp/127.0.0.1/$port; do sleep 0.05; done" 2>/dev/null ||
-  { echo "vsftpd did not start: $(cat "$work/vsftpd.out")" >&2; exit 1; }
+# The tests' vsftpd, with their one configuration: run as the launching user it cannot
+# chroot, so its "/" is the machine's and the addresses name the files by their absolute
+# paths. Read-only, loopback only.
+exec 3> >(exec /usr/bin/python3 "$here/../tests/support/vsftpd_server.py" --root / --work "$work/vsftpd" \
+            >"$work/port")
+for _ in $(seq 100); do grep -q '^PORT ' "$work/port" 2>/dev/null && break; sleep 0.1; done
+port=$(awk '/^PORT /{print $2}' "$work/port")
+[[ -n $port ]] || { echo "vsftpd did not start" >&2; exit 1; }
 
 for size in "${sizes[@]}"; do
   address=ftp://127.0.0.1:$port$work/files/$size

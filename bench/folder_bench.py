@@ -73,37 +73,18 @@ def nginx_requests(status_port):
 
 
 def start_vsftpd(work):
-    port = free_port()
+    """The tests' vsftpd (one configuration for both), logging the FTP commands it is sent."""
     log = os.path.join(work, "vsftpd.log")
-    conf = os.path.join(work, "vsftpd.conf")
-    with open(conf, "w") as out:
-        out.write(f"""listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port={port}
-background=NO
-run_as_launching_user=YES
-seccomp_sandbox=NO
-anonymous_enable=YES
-no_anon_password=YES
-anon_root=/
-anon_world_readable_only=NO
-local_enable=NO
-write_enable=NO
-xferlog_enable=YES
-log_ftp_protocol=YES
-vsftpd_log_file={log}
-""")
-    vsftpd = subprocess.Popen([shutil.which("vsftpd") or "/usr/sbin/vsftpd", conf],
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline:
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=1).close()
-            return vsftpd, port, log
-        except OSError:
-            time.sleep(0.05)
-    sys.exit("vsftpd did not start")
+    config = os.path.join(work, "vsftpd")
+    os.mkdir(config)
+    server = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "tests", "support", "vsftpd_server.py")
+    # It ends when its standard input closes, as with the tests.
+    vsftpd = subprocess.Popen(["/usr/bin/python3", server, "--root", "/", "--work", config, "--log", log,
+                               "--lifetime", "86400"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    line = vsftpd.stdout.readline()
+    if not line.startswith("PORT "):
+        sys.exit("vsftpd did not start")
+    return vsftpd, int(line.split()[1]), log
 
 
 def ftp_commands(log):

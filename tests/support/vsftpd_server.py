@@ -7,6 +7,9 @@ vsftpd of its own in inetd mode (the socket is its standard input and output),
 so vsftpd needs neither root nor a port of its own. It runs as the user that
 starts it and cannot change its root: an address names a file by its real
 absolute path (ftp://127.0.0.1:PORT/tmp/.../file).
+
+The tests and the benchmarks use this one configuration; --log FILE has vsftpd write
+every FTP command it is sent there ("FTP command:" lines), for a count of requests.
 """
 
 import argparse
@@ -40,6 +43,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--work", required=True,
                         help="an empty folder for vsftpd's configuration; the caller removes it")
+    parser.add_argument("--log", help="a file for vsftpd's log of the FTP commands it is sent")
     parser.add_argument("--lifetime", type=float, default=300)
     args = parser.parse_args()
 
@@ -49,6 +53,8 @@ def main():
     config = os.path.join(work, "vsftpd.conf")
     with open(config, "w", encoding="ascii") as f:
         f.write(CONFIG.format(root=os.path.realpath(args.root), empty=empty))
+        if args.log:
+            f.write("xferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file={}\n".format(os.path.realpath(args.log)))
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
