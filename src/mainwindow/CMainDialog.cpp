@@ -332,7 +332,7 @@ bool CMainDialog::TakeURLFromClipboard(bool fromButton) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return false;
   const ClipboardCapture capture =
-      m_queries.CaptureFromClipboard(data->text().toStdString(), Address().toStdString(), m_settings.AskHttps);
+      CaptureFromClipboard(data->text().toStdString(), Address().toStdString(), m_settings.AskHttps);
   if (capture.verdict == ClipboardCapture::Verdict::SameAsUrlBox) return true;
   m_display.ShowStatus(QString());
   if (capture.verdict == ClipboardCapture::Verdict::Take) {

@@ -30,8 +30,3 @@ void InProcessQueries::StartSizeQuery(std::shared_ptr<SizeQueryView> view, const
     if (onEnd) onEnd();
   }).detach();
 }
-
-ClipboardCapture InProcessQueries::CaptureFromClipboard(const std::string& clipboardText,
-                                                        const std::string& urlBoxText, bool askHttps) {
-  return ::CaptureFromClipboard(clipboardText, urlBoxText, askHttps);
-}

@@ -8,6 +8,4 @@ class InProcessQueries final : public QueryService {
  public:
   void StartSizeQuery(std::shared_ptr<SizeQueryView> view, const QueryRequest& request,
                       std::function<void()> onEnd) override;
-  ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
-                                        bool askHttps) override;
 };

@@ -2,16 +2,13 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-
-#include "query/CaptureFromClipboard.h"
 
 class SizeQueryView;
 struct QueryRequest;
 
-// What a window asks of the network code: a size query on a thread of its own, and the
-// rule that decides what a clipboard text is. The window is handed one: the program's runs
-// the network code in its own process (InProcessQueries), a test's may hold each query.
+// What a window asks of the network code: a size query on a thread of its own. The window
+// is handed one: the program's runs the network code in its own process (InProcessQueries),
+// a test's may hold each query.
 class QueryService {
  public:
   virtual ~QueryService() = default;
@@ -20,6 +17,4 @@ class QueryService {
   // alive until it ends, then calls `onEnd` (if given) on that thread.
   virtual void StartSizeQuery(std::shared_ptr<SizeQueryView> view, const QueryRequest& request,
                               std::function<void()> onEnd) = 0;
-  virtual ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
-                                                bool askHttps) = 0;
 };

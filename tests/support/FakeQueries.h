@@ -13,7 +13,7 @@
 // A query service for window tests where no network is what they test. Each query keeps to
 // the one-query guard, reads its view's address, turns the buttons off and says what it
 // asks in the status line, then holds until Release() (or a cancel); then the buttons come
-// back and it ends. The clipboard rule is the real one: it asks no server.
+// back and it ends.
 class FakeQueries final : public QueryService {
  public:
   ~FakeQueries() override {
@@ -39,10 +39,6 @@ class FakeQueries final : public QueryService {
     }).detach();
   }
 
-  ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const std::string& urlBoxText,
-                                        bool askHttps) override {
-    return ::CaptureFromClipboard(clipboardText, urlBoxText, askHttps);
-  }
 
   // Lets every query that holds, and every later one, end.
   void Release() {
