@@ -44,7 +44,7 @@ link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quorvane" {print $8}')
 # Dependencies come from dpkg-shlibdeps: the libraries the binaries really load.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libcurl4 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libstdc++6; do
+for library in libc6 libcurl4 libglib2.0-0 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libstdc++6; do
   tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -Fxq "$library" || { echo "Depends lacks $library" >&2; exit 1; }
 done
 

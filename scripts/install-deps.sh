@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libcurl4-openssl-dev nlohmann-json3-dev libxml2-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libxml2-dev libglib2.0-dev
   qt6-base-dev qt6-wayland libgl-dev fonts-dejavu-core
   xvfb xdotool xclip x11-utils libx11-dev libxcb1-dev libwayland-dev
   libgtest-dev libgmock-dev

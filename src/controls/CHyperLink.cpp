@@ -8,7 +8,6 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-#include "desktop/LinkOpener.h"
 #include "desktop/WarningBox.h"
 #include "core/NumberTemplate.h"
 #include "localisation/LocalizedTexts.h"
@@ -83,16 +82,16 @@ void CHyperLink::paintEvent(QPaintEvent* event) {
 }
 
 void CHyperLink::OnClicked() {
-  OpenTarget(m_target, this, [this](int result) {
-    if (result <= 32) {
+  OpenTarget(m_target, this, [this](LinkOpener::Result result) {
+    if (result != LinkOpener::Result::Opened) {
       QApplication::beep();
-      ShowOpenError(window(), m_texts, result);
+      ShowOpenError(window(), m_texts, static_cast<int>(result));
     }
     emit OpenFinished(result);
   });
 }
 
-void CHyperLink::OpenTarget(const QString& target, QObject* context, std::function<void(int)> done) {
+void CHyperLink::OpenTarget(const QString& target, QObject* context, LinkOpener::Done done) {
   LinkOpener::Open(target, context, std::move(done));
 }
 

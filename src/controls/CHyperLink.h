@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QString>
 
+#include "desktop/LinkOpener.h"
+
 class LocalizedTexts;
 
 // A static text turned into a link: blue underlined text on its dialog's own background,
@@ -27,16 +29,15 @@ class CHyperLink : public QLabel {
   // shows the target; the font gets underlined, the colours and the cursor are set.
   void PreSubclassWindow();
 
-  // Opens `target`: the desktop's opener first, then the handler registered for web pages. The
-  // result (greater than 32 is success) comes to `done` later, from the event loop, never once
-  // `context` is gone.
-  static void OpenTarget(const QString& target, QObject* context, std::function<void(int result)> done);
+  // Opens `target`: the desktop's handler for it first, then the one registered for web pages.
+  // The result comes to `done` later, from the event loop, never once `context` is gone.
+  static void OpenTarget(const QString& target, QObject* context, LinkOpener::Done done);
   // The message for a target that could not be opened, with its error code.
   static void ShowOpenError(QWidget* parent, const LocalizedTexts& texts, int code);
 
  signals:
   // A click was handled to its end, its message shown if there was one.
-  void OpenFinished(int result);
+  void OpenFinished(LinkOpener::Result result);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -19,11 +19,10 @@ namespace {
 // programs and nothing of the machine's own (the tools driving it keep theirs).
 class AboutBoxWindow {
  public:
-  AboutBoxWindow(const XvfbDisplay& display, const FakeDesktop& desktop, const std::string& htmlHandler = "",
-                 const std::string& settings = "")
+  AboutBoxWindow(const XvfbDisplay& display, const FakeDesktop& desktop, const std::string& settings = "")
       : m_display(display) {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    for (const std::string& entry : desktop.Environment(htmlHandler)) {
+    for (const std::string& entry : desktop.Environment()) {
       const std::string name = entry.substr(0, entry.find('='));
       const char* value = std::getenv(name.c_str());
       saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
@@ -121,7 +120,7 @@ TEST(AboutBoxE2E, EachLinkIsReachedAndOpenedFromTheKeyboard) {
 TEST(AboutBoxE2E, TheBuiltInLanguageShowsTheRussianCaption) {
   XvfbDisplay display;
   FakeDesktop desktop;
-  AboutBoxWindow program(display, desktop, "", "LanguageFile=<main>");
+  AboutBoxWindow program(display, desktop, "LanguageFile=<main>");
   EXPECT_FALSE(program.OpenAboutBox("^О программе$").first.empty()) << program.Window().Diagnosis();
 }
 
@@ -147,24 +146,25 @@ TEST(AboutBoxE2E, WhenNothingOpensTheLinkTheMessageComes) {
 }
 
 // No opener, or one that fails, but a web page handler registered for text/html with a
-// command line a shell would take apart: it is started directly, each word one argument.
+// command line a shell would take apart: the desktop's rules apply (GIO), no shell runs, and
+// the address goes where the field code stands.
 TEST(AboutBoxE2E, TheFallbackStartsTheRegisteredHandlerDirectly) {
   for (const char* openerStatus : {"", "4"}) {
     XvfbDisplay display;
     FakeDesktop desktop;
     if (*openerStatus) desktop.AddRecorder("xdg-open", openerStatus);
-    desktop.AddXdgMime();
     desktop.AddRecorder("web-browser");
     const std::string planted = desktop.Root() + "/planted";
     desktop.WriteDesktopEntry("web-browser.desktop", "[Desktop Entry]\nType=Application\nName=Web\nExec=web-browser "
                                                      "\"a b;touch " + planted + ";$(touch " + planted +
-                                                         ")\" \"%u\" --after\n");
-    AboutBoxWindow program(display, desktop, "web-browser.desktop");
+                                                         ")\" %u --after\n");
+    desktop.SetDefault("text/html", "web-browser.desktop");
+    AboutBoxWindow program(display, desktop);
     const std::string box = program.OpenAboutBox("^About$").first;
     ASSERT_FALSE(box.empty()) << program.Window().Diagnosis();
     program.ClickLink(box, 95);
     std::vector<std::vector<std::string>> expected = {
-        {"web-browser", "a b;touch " + planted + ";$(touch " + planted + ")", "mailto:help@example.org"}};
+        {"web-browser", "a b;touch " + planted + ";$(touch " + planted + ")", "mailto:help@example.org", "--after"}};
     if (*openerStatus) expected.insert(expected.end(), {"xdg-open", "mailto:help@example.org"});
     for (const auto deadline = std::chrono::steady_clock::now() + 10s;
          desktop.Calls().size() < expected.size() && std::chrono::steady_clock::now() < deadline;)

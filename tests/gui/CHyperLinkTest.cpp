@@ -15,6 +15,7 @@
 
 #include "Eventually.h"
 #include "FakeDesktop.h"
+#include "ChildProcess.h"
 #include "TestServers.h"
 #include "AnsweredBoxes.h"
 #include "TestServices.h"
@@ -29,8 +30,8 @@ namespace {
 // Runs the test on a FakeDesktop: this process's environment is that desktop's until the end.
 class OnFakeDesktop {
  public:
-  explicit OnFakeDesktop(const FakeDesktop& desktop, const std::string& htmlHandler = "") {
-    for (const std::string& entry : desktop.Environment(htmlHandler)) {
+  explicit OnFakeDesktop(const FakeDesktop& desktop) {
+    for (const std::string& entry : desktop.Environment()) {
       const std::string name = entry.substr(0, entry.find('='));
       m_saved.push_back({name, qEnvironmentVariableIsSet(name.c_str())
                                    ? std::optional<QByteArray>(qgetenv(name.c_str()))
@@ -52,12 +53,24 @@ class OnFakeDesktop {
 };
 
 // Opens `target` through the link layer and waits for the result.
-std::optional<int> OpenAndWait(const QString& target, std::chrono::milliseconds timeout = 8s) {
+std::optional<LinkOpener::Result> OpenAndWait(const QString& target, std::chrono::milliseconds timeout = 8s) {
   QObject context;
-  std::optional<int> result;
-  CHyperLink::OpenTarget(target, &context, [&result](int code) { result = code; });
+  std::optional<LinkOpener::Result> result;
+  CHyperLink::OpenTarget(target, &context, [&result](LinkOpener::Result outcome) { result = outcome; });
   Eventually([&] { return result.has_value(); }, timeout);
   return result;
+}
+
+// Opens `target` through the link layer in a process of its own on `desktop` (GIO reads a
+// desktop once per process) and gives the result's name, or what went wrong.
+std::string OpenOnDesktop(const FakeDesktop& desktop, const std::string& target) {
+  const ChildProcess::Result probe = ChildProcess::Run({QUORVANE_LINK_OPEN_PROBE, target}, 20s, desktop.Environment());
+  if (probe.exitStatus != 0) return "probe ended with " + std::to_string(probe.exitStatus) + ": " + probe.err;
+  return probe.out.substr(0, probe.out.find('\n'));
+}
+
+std::string DesktopEntry(const std::string& exec, const std::string& more = "") {
+  return "[Desktop Entry]\nType=Application\nName=Test\nExec=" + exec + "\n" + more;
 }
 
 // A link in a dialog, attached, shown and painted.
@@ -160,7 +173,7 @@ TEST(CHyperLink, AClickThatOpensNothingShowsTheMessageWithItsCode) {
 
   QTest::mouseClick(shown.link, Qt::LeftButton, {}, shown.link->rect().center());
   ASSERT_TRUE(Eventually([&] { return finished.count() == 1; }, 8s));
-  EXPECT_EQ(finished.at(0).at(0).toInt(), LinkOpener::kNoAssociation);
+  EXPECT_EQ(finished.at(0).at(0).value<LinkOpener::Result>(), LinkOpener::Result::NoAssociation);
   ASSERT_EQ(boxes.texts.size(), 1);
   EXPECT_EQ(boxes.titles[0], "quorvane_gui_tests");
   EXPECT_EQ(boxes.texts[0], "Не удалось выполнить команду.\nКод ошибки: 31.");
@@ -181,143 +194,121 @@ TEST(CHyperLink, AClickThatOpensNothingShowsTheMessageWithItsCode) {
   EXPECT_EQ(finished.count(), 1);
 }
 
-// The fallback: the handler registered for web pages, from its desktop entry, started
-// directly with the target as one argument, whatever the target or the entry holds.
-TEST(LinkOpenerFallback, StartsTheRegisteredHandlerWithoutAShell) {
-  FakeDesktop desktop;
-  desktop.AddXdgMime();
-  desktop.AddRecorder("test-browser");
-  const std::string planted = desktop.Root() + "/planted";
-  desktop.WriteDesktopEntry("test-browser.desktop",
-                            "[Desktop Entry]\nType=Application\nName=Test browser\n"
-                            "Exec=test-browser \"one; $(touch " + planted + ") `touch " + planted +
-                                "`\" --new-window \"%u\" --dropped %U\n");
-  OnFakeDesktop environment(desktop, "test-browser.desktop");
-
-  const QString hostile = QString::fromStdString("https://example.org/a b\";touch " + planted + ";$(touch " + planted +
-                                                 ")\n`touch " + planted + "`'");
-  EXPECT_EQ(OpenAndWait(hostile), LinkOpener::kOpened);
-  ASSERT_TRUE(Eventually([&] { return desktop.Calls().size() == 1; }));
-  const std::vector<std::string> expected = {"test-browser", "one; $(touch " + planted + ") `touch " + planted + "`",
-                                             "--new-window", hostile.toStdString()};
-  EXPECT_EQ(desktop.Calls()[0], expected) << RecordedCallsText(desktop);
-  QTest::qWait(100);
-  EXPECT_FALSE(std::filesystem::exists(planted)) << "something ran a shell";
-
-  desktop.WriteDesktopEntry("test-browser.desktop", "[Desktop Entry]\nExec=test-browser --plain\n");
-  EXPECT_EQ(OpenAndWait("mailto:help@example.org"), LinkOpener::kOpened);
-  ASSERT_TRUE(Eventually([&] { return desktop.Calls().size() == 2; }));
-  const auto calls = desktop.Calls();
-  EXPECT_TRUE(std::count(calls.begin(), calls.end(),
-                         std::vector<std::string>{"test-browser", "--plain", "mailto:help@example.org"}))
-      << "without a field code the target goes at the end\n"
-      << RecordedCallsText(desktop);
-}
-
-// Whatever goes wrong before a handler runs: no usable handler (31); a handler that cannot be
-// started (2). Never a hang: a helper that does not answer is given up.
-TEST(LinkOpenerFallback, EveryBrokenHandlerEndsInAnErrorCode) {
-  struct Case {
-    const char* name;
-    bool withXdgMime;
-    std::string answer;
-    std::optional<std::string> entry;  // written as test-browser.desktop
-    int result;
-  } cases[] = {
-      {"no xdg-mime", false, "test-browser.desktop", "[Desktop Entry]\nExec=test-browser\n", LinkOpener::kNoAssociation},
-      {"xdg-mime fails", true, "(fail)", "[Desktop Entry]\nExec=test-browser\n", LinkOpener::kNoAssociation},
-      {"no handler registered", true, "", std::nullopt, LinkOpener::kNoAssociation},
-      {"says too much", true, "(flood)", std::nullopt, LinkOpener::kNoAssociation},
-      {"a name that leaves the folder", true, "../applications/test-browser.desktop",
-       "[Desktop Entry]\nExec=test-browser\n", LinkOpener::kNoAssociation},
-      {"its desktop file is missing", true, "gone.desktop", std::nullopt, LinkOpener::kNoAssociation},
-      {"no Exec line", true, "test-browser.desktop", "[Desktop Entry]\nName=No command\n", LinkOpener::kNoAssociation},
-      {"Exec cannot be split", true, "test-browser.desktop", "[Desktop Entry]\nExec=\"test-browser %u\n",
-       LinkOpener::kNoAssociation},
-      {"not a text file", true, "test-browser.desktop", std::string("\x7f" "ELF\0\0\x01", 7), LinkOpener::kNoAssociation},
-      {"program missing", true, "test-browser.desktop", "[Desktop Entry]\nExec=/nonexistent/browser %u\n",
-       LinkOpener::kHandlerNotStarted},
-  };
-  for (const Case& each : cases) {
-    FakeDesktop desktop;
-    if (each.withXdgMime) desktop.AddXdgMime();
-    desktop.AddRecorder("test-browser");
-    if (each.entry) desktop.WriteDesktopEntry("test-browser.desktop", *each.entry);
-    OnFakeDesktop environment(desktop, each.answer);
-    EXPECT_EQ(OpenAndWait("https://www.example.org/quorvane/"), each.result) << each.name;
-    EXPECT_TRUE(desktop.Calls().empty()) << each.name << "\n" << RecordedCallsText(desktop);
-  }
-
-  // A desktop "file" that is a FIFO or a folder is not waited on.
-  for (const char* kind : {"fifo", "folder"}) {
-    FakeDesktop desktop;
-    desktop.AddXdgMime();
-    const std::string path = desktop.Applications() + "/test-browser.desktop";
-    ASSERT_EQ(kind == std::string("fifo") ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
-    OnFakeDesktop environment(desktop, "test-browser.desktop");
-    EXPECT_EQ(OpenAndWait("https://www.example.org/quorvane/", 3s), LinkOpener::kNoAssociation) << kind;
-  }
-}
-
-// The desktop's opener has opened the target only when it says so; when it fails, the web
-// page handler is tried, and when there is none, the click ends in the error code.
-TEST(LinkOpener, TheDesktopsOpenerCountsOnlyWhenItSucceeds) {
+// Each way of opening in turn, until one opens the target: the handler the desktop sets for
+// the address's scheme (GIO); where GIO has none, xdg-open, which has opened it only when it
+// says so; then the handler for web pages (GIO). A handler GIO cannot start, or an entry
+// naming a program that is not there, never counts as opened.
+TEST(LinkOpener, TriesEachWayInTurnUntilOneOpensTheTarget) {
   const std::string target = "https://www.example.org/quorvane/";
+  const std::string terminal = "Terminal=true\n";  // no terminal here to start it in: GIO's launch error
   struct Case {
     const char* name;
-    const char* openerStatus;
-    const char* htmlHandler;  // what xdg-mime answers
-    int result;
-    bool handlerStarted;
+    std::optional<std::string> schemeHandler;  // scheme-app.desktop, the choice for https
+    const char* openerStatus;                  // xdg-open's, or nullptr for none
+    std::optional<std::string> webPageHandler;  // web-browser.desktop, the choice for text/html
+    const char* result;
+    std::vector<std::string> started;  // sorted
   } cases[] = {
-      {"the opener succeeds: nothing else runs", "0", "test-browser.desktop", LinkOpener::kOpened, false},
-      {"the opener finds nothing to open with: the handler", "4", "test-browser.desktop", LinkOpener::kOpened, true},
-      {"the opener fails and no handler is set: the code", "4", "(fail)", LinkOpener::kNoAssociation, false},
-      {"the opener is killed: the handler", "kill", "test-browser.desktop", LinkOpener::kOpened, true},
+      {"the scheme's handler opens it: nothing else runs", DesktopEntry("scheme-app %u"), "0",
+       DesktopEntry("web-browser %u"), "Opened", {"scheme-app"}},
+      {"GIO has none: xdg-open opens it", std::nullopt, "0", DesktopEntry("web-browser %u"), "Opened", {"xdg-open"}},
+      {"xdg-open finds nothing to open with: the web page handler", std::nullopt, "4",
+       DesktopEntry("web-browser %u"), "Opened", {"web-browser", "xdg-open"}},
+      {"xdg-open is killed: the web page handler", std::nullopt, "kill", DesktopEntry("web-browser %u"), "Opened",
+       {"web-browser", "xdg-open"}},
+      {"no xdg-open: the web page handler", std::nullopt, nullptr, DesktopEntry("web-browser %u"), "Opened",
+       {"web-browser"}},
+      {"nothing opens it", std::nullopt, "4", std::nullopt, "NoAssociation", {"xdg-open"}},
+      {"the scheme's handler cannot start: the web page handler, xdg-open not asked",
+       DesktopEntry("scheme-app %u", terminal), "0", DesktopEntry("web-browser %u"), "Opened", {"web-browser"}},
+      {"the scheme's handler cannot start, no web page handler: its error", DesktopEntry("scheme-app %u", terminal),
+       "0", std::nullopt, "HandlerNotStarted", {}},
+      {"the web page handler cannot start", std::nullopt, "4", DesktopEntry("web-browser %u", terminal),
+       "HandlerNotStarted", {"xdg-open"}},
+      {"entries naming missing programs are no handlers", DesktopEntry("/nonexistent/scheme-app %u"), nullptr,
+       DesktopEntry("missing-browser %u"), "NoAssociation", {}},
   };
   for (const Case& each : cases) {
     FakeDesktop desktop;
-    desktop.AddRecorder("xdg-open", each.openerStatus);
-    desktop.AddXdgMime();
-    desktop.AddRecorder("test-browser");
-    desktop.WriteDesktopEntry("test-browser.desktop", "[Desktop Entry]\nExec=test-browser %u\n");
-    OnFakeDesktop environment(desktop, each.htmlHandler);
-    EXPECT_EQ(OpenAndWait(QString::fromStdString(target)), each.result) << each.name;
-    std::vector<std::vector<std::string>> expected = {{"xdg-open", target}};
-    if (each.handlerStarted) expected.insert(expected.begin(), {"test-browser", target});  // Calls() is sorted
+    for (const char* program : {"scheme-app", "web-browser"}) desktop.AddRecorder(program);
+    if (each.openerStatus) desktop.AddRecorder("xdg-open", each.openerStatus);
+    // Both are always chosen: an entry that is not there is no handler.
+    desktop.SetDefault("x-scheme-handler/https", "scheme-app.desktop");
+    desktop.SetDefault("text/html", "web-browser.desktop");
+    if (each.schemeHandler) desktop.WriteDesktopEntry("scheme-app.desktop", *each.schemeHandler);
+    if (each.webPageHandler) desktop.WriteDesktopEntry("web-browser.desktop", *each.webPageHandler);
+
+    EXPECT_EQ(OpenOnDesktop(desktop, target), each.result) << each.name;
+    std::vector<std::vector<std::string>> expected;
+    for (const std::string& program : each.started) expected.push_back({program, target});
     Eventually([&] { return desktop.Calls().size() >= expected.size(); });
     QTest::qWait(100);  // room for a call that should not come
     EXPECT_EQ(desktop.Calls(), expected) << each.name << "\n" << RecordedCallsText(desktop);
   }
 }
 
-// A helper that never ends is not waited for on the UI thread, and not for ever: xdg-mime
-// gives no answer, and an xdg-open still busy has handed the target to a program it runs in
-// the foreground.
-TEST(LinkOpener, AHelperThatNeverEndsIsGivenUpWithoutBlockingTheWindow) {
+// The handler's command line is the desktop's own: GIO puts the target where the field code
+// stands, one argument whatever it holds, keeps the words around it, and no shell reads it.
+TEST(LinkOpener, TheHandlerGetsTheTargetAsOneArgumentWhereItsFieldCodeStands) {
+  FakeDesktop desktop;
+  desktop.AddRecorder("test-browser");
+  const std::string planted = desktop.Root() + "/planted";
+  const std::string shellBait = "one; $(touch " + planted + ") `touch " + planted + "`";
+  const std::string hostile = "https://example.org/a b\";touch " + planted + ";$(touch " + planted + ")\n`touch " +
+                              planted + "`' 100%u";
   struct Case {
-    const char* helper;
-    int boundMs;
-    int result;
+    const char* name;
+    std::string exec;
+    std::vector<std::string> arguments;
   } cases[] = {
-      {"xdg-mime", LinkOpener::kHandlerQueryTimeoutMs, LinkOpener::kNoAssociation},
-      {"xdg-open", LinkOpener::kOpenerTimeoutMs, LinkOpener::kOpened},
+      {"%u among other words", "test-browser \"" + shellBait + "\" --new-window %u --after",
+       {shellBait, "--new-window", hostile, "--after"}},
+      {"%U", "test-browser %U", {hostile}},
   };
   for (const Case& each : cases) {
-    FakeDesktop desktop;
-    desktop.AddXdgMime();
-    if (each.helper == std::string("xdg-open")) desktop.AddRecorder("xdg-open", "stall");
-    OnFakeDesktop environment(desktop, "(stall)");
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(OpenAndWait("https://www.example.org/quorvane/", 15s), each.result) << each.helper;
-    const qint64 waited = clock.elapsed();
-    EXPECT_GE(waited, each.boundMs * 9 / 10) << each.helper << ": a coarse timer may fire a little early";
-    EXPECT_LT(waited, each.boundMs + 2000) << each.helper;
-    EXPECT_GT(ticks, waited / 50 / 2) << each.helper << ": the event loop kept running while it was asked";
+    desktop.WriteDesktopEntry("test-browser.desktop", DesktopEntry(each.exec));
+    desktop.SetDefault("x-scheme-handler/https", "test-browser.desktop");
+    EXPECT_EQ(OpenOnDesktop(desktop, hostile), "Opened") << each.name;
+    std::vector<std::string> expected = {"test-browser"};
+    expected.insert(expected.end(), each.arguments.begin(), each.arguments.end());
+    ASSERT_TRUE(Eventually([&] { return desktop.Calls().size() == 1; })) << each.name;
+    EXPECT_EQ(desktop.Calls()[0], expected) << each.name << "\n" << RecordedCallsText(desktop);
+    std::filesystem::remove_all(desktop.Root() + "/calls");
+    std::filesystem::create_directory(desktop.Root() + "/calls");
   }
+  EXPECT_FALSE(std::filesystem::exists(planted)) << "something ran a shell";
+}
+
+// A helper that never answers is not waited for on the UI thread, and not for ever: an
+// xdg-open still busy has handed the target to a program it runs in the foreground.
+TEST(LinkOpener, AnOpenerThatNeverEndsIsGivenUpWithoutBlockingTheWindow) {
+  FakeDesktop desktop;
+  desktop.AddRecorder("xdg-open", "stall");
+  OnFakeDesktop environment(desktop);
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(OpenAndWait("https://www.example.org/quorvane/", 15s), LinkOpener::Result::Opened);
+  const qint64 waited = clock.elapsed();
+  EXPECT_GE(waited, LinkOpener::kOpenerTimeoutMs * 9 / 10) << "a coarse timer may fire a little early";
+  EXPECT_LT(waited, LinkOpener::kOpenerTimeoutMs + 2000);
+  EXPECT_GT(ticks, waited / 50 / 2) << "the event loop kept running while it was asked";
+}
+
+// A chosen handler whose desktop entry is a FIFO holds GIO for ever, reading it. The link is
+// given up after the bound, as a handler that could not be started.
+TEST(LinkOpener, ADesktopEntryGioCannotReadIsGivenUpAfterTheBound) {
+  FakeDesktop desktop;
+  desktop.AddRecorder("xdg-open");
+  ASSERT_EQ(mkfifo((desktop.Applications() + "/stuck.desktop").c_str(), 0600), 0);
+  desktop.SetDefault("x-scheme-handler/https", "stuck.desktop");
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(OpenOnDesktop(desktop, "https://www.example.org/quorvane/"), "HandlerNotStarted");
+  EXPECT_GE(clock.elapsed(), LinkOpener::kGioTimeoutMs * 9 / 10);
+  EXPECT_LT(clock.elapsed(), LinkOpener::kGioTimeoutMs + 3000);
+  EXPECT_TRUE(desktop.Calls().empty()) << RecordedCallsText(desktop);
 }

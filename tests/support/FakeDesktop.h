@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,13 @@
 #endif
 
 // A desktop made for one test: a folder of programs standing in for the desktop's own
-// (xdg-open, xdg-mime, a browser) that record how they were called, and the data folders
-// where desktop entries are looked up. Nothing of the machine's own desktop takes part.
+// (xdg-open, a browser) that record how they were called, the data folder where desktop
+// entries and the user's choice of handlers (mimeapps.list) are looked up, and no session
+// bus. Nothing of the machine's own desktop takes part.
 class FakeDesktop {
  public:
   FakeDesktop() : m_root(MakeTempFolder()) {
-    for (const char* folder : {"bin", "data/applications", "nodata", "calls", "exit-status"})
+    for (const char* folder : {"bin", "data/applications", "nodata", "noconfig", "calls", "exit-status"})
       std::filesystem::create_directories(m_root + "/" + folder);
   }
   ~FakeDesktop() { std::filesystem::remove_all(m_root); }
@@ -35,10 +37,16 @@ class FakeDesktop {
     Link("fake-opener", name);
     std::ofstream(m_root + "/exit-status/" + name) << exitStatus << "\n";
   }
-  // xdg-mime in Bin(), answering what Environment() was given.
-  void AddXdgMime() { Link("fake-xdg-mime", "xdg-mime"); }
   void WriteDesktopEntry(const std::string& id, const std::string& text) const {
     std::ofstream(m_root + "/data/applications/" + id, std::ios::binary) << text;
+  }
+  // Makes the entry `id` the user's choice for `mimeType` ("text/html",
+  // "x-scheme-handler/https"), as `xdg-mime default` does.
+  void SetDefault(const std::string& mimeType, const std::string& id) {
+    m_defaults[mimeType] = id;
+    std::ofstream list(Applications() + "/mimeapps.list", std::ios::binary);
+    list << "[Default Applications]\n";
+    for (const auto& [type, handler] : m_defaults) list << type << "=" << handler << "\n";
   }
 
   const std::string& Root() const { return m_root; }
@@ -46,14 +54,17 @@ class FakeDesktop {
   std::string Applications() const { return m_root + "/data/applications"; }
 
   // What a program needs to see only this desktop: its PATH holds Bin() alone; no browser
-  // or desktop is named to Qt; desktop entries come from this desktop's data folder only.
-  std::vector<std::string> Environment(const std::string& htmlHandler = "") const {
+  // or desktop is named to Qt; desktop entries and the choice of handlers come from this
+  // desktop's data folder only (the user's own config folder is the test's), and there is no
+  // session bus to activate a program through.
+  std::vector<std::string> Environment() const {
     return {"PATH=" + Bin(),
             "XDG_DATA_HOME=" + m_root + "/data",
             "XDG_DATA_DIRS=" + m_root + "/nodata",
+            "XDG_CONFIG_DIRS=" + m_root + "/noconfig",
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_root + "/no-bus",
             "QUORVANE_TEST_CALLS=" + m_root + "/calls",
             "QUORVANE_TEST_EXIT_STATUS=" + m_root + "/exit-status",
-            "QUORVANE_TEST_HTML_HANDLER=" + htmlHandler,
             "BROWSER=",
             "DEFAULT_BROWSER=",
             "XDG_CURRENT_DESKTOP=",
@@ -86,4 +97,5 @@ class FakeDesktop {
   }
 
   std::string m_root;
+  std::map<std::string, std::string> m_defaults;
 };
