@@ -6,7 +6,7 @@
 #include "app/BackgroundWarmUp.h"
 #include "app/FirstPaint.h"
 #include "app/WindowHandOffs.h"
-#include "core/ProfileStore.h"
+#include "settings/ProfileStore.h"
 #include "dialogs/CAboutDialog.h"
 #include "handoff/ChannelClaim.h"
 #include "handoff/InstanceChannel.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "localisation/CLocalizedApp.h"
 #include "query/InProcessQueries.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/SettingsFile.h"
-#include "core/VersionText.h"
+#include "settings/SettingsFile.h"
+#include "texts/VersionText.h"
 
 namespace {
 

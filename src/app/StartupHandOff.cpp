@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/ProgramLocation.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "handoff/InstanceHandOff.h"
 
 namespace {

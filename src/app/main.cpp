@@ -12,7 +12,7 @@
 #include "app/HelpAndVersion.h"
 #include "app/StartupHandOff.h"
 #include "app/WindowPlatform.h"
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 int main(int argc, char* argv[]) {
   if (const auto answered = AnswerHelpOrVersion(argc > 1 ? argv[1] : nullptr)) return *answered;

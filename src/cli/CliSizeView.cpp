@@ -1,8 +1,8 @@
 #include "cli/CliSizeView.h"
 
 #include "cli/StandardOutput.h"
-#include "core/LanguageTable.h"
-#include "query/FileSizeFormat.h"
+#include "texts/LanguageTable.h"
+#include "texts/FileSizeFormat.h"
 
 std::string CliSizeView::OneLine(std::string text) {
   std::string line;

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliSizeView.h"
-#include "query/FileSizeFormat.h"
+#include "texts/FileSizeFormat.h"
 
 namespace {
 

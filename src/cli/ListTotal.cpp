@@ -1,6 +1,6 @@
 #include "cli/ListTotal.h"
 
-#include "query/FileSizeFormat.h"
+#include "texts/FileSizeFormat.h"
 
 void ListTotal::Add(const SizeQueryReport& report) {
   ++m_addresses;

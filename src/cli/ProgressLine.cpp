@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "query/FileSizeFormat.h"
+#include "texts/FileSizeFormat.h"
 
 bool ProgressLine::TerminalTakesEscapes(const char* term) {
   return term && *term && std::strcmp(term, "dumb") != 0;

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/LanguageTable.h"
+#include "texts/LanguageTable.h"
 #include "core/ProgramLocation.h"
-#include "core/ProgramSettings.h"
-#include "core/SettingsFile.h"
+#include "settings/ProgramSettings.h"
+#include "settings/SettingsFile.h"
 
 namespace fs = std::filesystem;
 

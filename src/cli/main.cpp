@@ -9,7 +9,7 @@
 #include <iostream>
 #include <memory>
 
-#include "core/VersionText.h"
+#include "texts/VersionText.h"
 #include "cli/AddressLines.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSizeView.h"
@@ -23,7 +23,7 @@
 #include "cli/StopSignals.h"
 #include "cli/WalkProgressView.h"
 #include "cli/WindowLanguage.h"
-#include "core/LanguageTable.h"
+#include "texts/LanguageTable.h"
 #include "net/SharedTransfers.h"
 #include "query/FolderSizeQuery.h"
 #include "query/FolderWalk.h"

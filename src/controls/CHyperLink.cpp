@@ -9,7 +9,7 @@
 #include <QStyleOptionFocusRect>
 
 #include "desktop/WarningBox.h"
-#include "core/NumberTemplate.h"
+#include "texts/NumberTemplate.h"
 #include "localisation/LocalizedTexts.h"
 
 CHyperLink::CHyperLink(const LocalizedTexts& texts, QWidget* parent) : QLabel(parent), m_texts(texts) {

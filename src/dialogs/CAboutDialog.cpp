@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "core/VersionText.h"
+#include "texts/VersionText.h"
 #include "controls/CHyperLink.h"
-#include "core/AboutTexts.h"
+#include "dialogs/AboutTexts.h"
 #include "localisation/DialogUnits.h"
 #include "localisation/LocalizedTexts.h"
 

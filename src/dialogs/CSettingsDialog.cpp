@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "core/ProfileStore.h"
-#include "core/ProgramSettings.h"
-#include "core/UnsavedSettings.h"
+#include "settings/ProfileStore.h"
+#include "settings/ProgramSettings.h"
+#include "settings/UnsavedSettings.h"
 #include "localisation/DialogUnits.h"
 #include "localisation/LocalizedTexts.h"
 

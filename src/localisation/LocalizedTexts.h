@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/LanguageTable.h"
+#include "texts/LanguageTable.h"
 
 // The process's texts as the windows use them: the language table, the folder its files
 // come from, and what a window needs to show a text, or a message about a file that is

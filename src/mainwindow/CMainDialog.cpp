@@ -21,11 +21,11 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include "core/AccessKeyText.h"
-#include "core/ProfileStore.h"
-#include "core/ProgramSettings.h"
-#include "core/UnsavedSettings.h"
-#include "core/VersionText.h"
+#include "mainwindow/AccessKeyText.h"
+#include "settings/ProfileStore.h"
+#include "settings/ProgramSettings.h"
+#include "settings/UnsavedSettings.h"
+#include "texts/VersionText.h"
 #include "dialogs/CSettingsDialog.h"
 #include "localisation/DialogUnits.h"
 #include "localisation/LocalizedTexts.h"
@@ -35,8 +35,8 @@
 #include "mainwindow/EmbeddedIcons.h"
 #include "mainwindow/MainDialogQueryLink.h"
 #include "query/QueryRequest.h"
-#include "core/WindowPositionRule.h"
-#include "query/FileSizeFormat.h"
+#include "mainwindow/WindowPositionRule.h"
+#include "texts/FileSizeFormat.h"
 #include "query/QueryService.h"
 #include "query/SizeQueryMessages.h"
 

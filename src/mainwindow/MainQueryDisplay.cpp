@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QToolTip>
 
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "localisation/LocalizedTexts.h"
-#include "query/FileSizeFormat.h"
+#include "texts/FileSizeFormat.h"
 #include "query/SizeQueryMessages.h"
 
 namespace {

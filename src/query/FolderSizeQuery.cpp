@@ -1,6 +1,6 @@
 #include "query/FolderSizeQuery.h"
 
-#include "core/NumberTemplate.h"
+#include "texts/NumberTemplate.h"
 #include "net/ParsedUrl.h"
 #include "query/FolderWalk.h"
 #include "query/QueryRequest.h"

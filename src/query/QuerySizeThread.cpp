@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/LanguageTable.h"
-#include "core/NumberTemplate.h"
+#include "texts/LanguageTable.h"
+#include "texts/NumberTemplate.h"
 #include "net/FtpConnection.h"
 #include "net/FtpFileFind.h"
 #include "net/HttpFile.h"

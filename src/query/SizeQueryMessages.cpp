@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/LanguageTable.h"
+#include "texts/LanguageTable.h"
 
 namespace SizeQueryMessages {
 

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "TestServers.h"
-#include "core/LanguageTable.h"
-#include "query/FileSizeFormat.h"
+#include "texts/LanguageTable.h"
+#include "texts/FileSizeFormat.h"
 #include "query/QueryRequest.h"
 #include "query/QuerySizeThread.h"
 #include "query/SizeQueryReport.h"

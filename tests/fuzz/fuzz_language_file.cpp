@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/LanguageFileReader.h"
-#include "core/LanguageTable.h"
-#include "core/NumberTemplate.h"
+#include "texts/LanguageFileReader.h"
+#include "texts/LanguageTable.h"
+#include "texts/NumberTemplate.h"
 
 namespace {
 

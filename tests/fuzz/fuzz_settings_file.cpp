@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "core/SettingsDocument.h"
-#include "core/SettingsFile.h"
-#include "core/SettingsValueText.h"
+#include "settings/SettingsDocument.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsValueText.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "TestServers.h"
 #include "TestServices.h"
-#include "core/ProductVersion.h"
-#include "core/VersionText.h"
+#include "texts/ProductVersion.h"
+#include "texts/VersionText.h"
 #include "controls/CHyperLink.h"
 #include "dialogs/CAboutDialog.h"
 

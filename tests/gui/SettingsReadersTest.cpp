@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ProductVersion.h"
-#include "core/SettingsFile.h"
+#include "texts/ProductVersion.h"
+#include "settings/SettingsFile.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "core/ProgramSettings.h"
-#include "core/SettingsFile.h"
+#include "settings/ProgramSettings.h"
+#include "settings/SettingsFile.h"
 #include "localisation/CLocalizedApp.h"
 #include "query/InProcessQueries.h"
 

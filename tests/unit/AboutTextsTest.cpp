@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "core/ProductVersion.h"
-#include "core/AboutTexts.h"
+#include "texts/ProductVersion.h"
+#include "dialogs/AboutTexts.h"
 
 namespace {
 

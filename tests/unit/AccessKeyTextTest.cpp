@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/AccessKeyText.h"
+#include "mainwindow/AccessKeyText.h"
 
 TEST(AccessKeyText, TheMarkIsDroppedAndADoubledOneIsKept) {
   struct Case {

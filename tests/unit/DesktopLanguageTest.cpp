@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/DesktopLanguage.h"
+#include "settings/DesktopLanguage.h"
 
 // Which variable speaks for the messages, as the C library reads them: LC_ALL over
 // LC_MESSAGES over LANG, an empty one counting as unset.

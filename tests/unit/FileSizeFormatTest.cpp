@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "query/FileSizeFormat.h"
+#include "texts/FileSizeFormat.h"
 
 TEST(FileSizeFormat, GroupsByThreeDigitsOrNot) {
   struct Case {

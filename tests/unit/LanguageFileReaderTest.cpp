@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/LanguageFileReader.h"
+#include "texts/LanguageFileReader.h"
 
 namespace {
 

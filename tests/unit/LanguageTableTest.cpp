@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "TestServers.h"
-#include "core/LanguageTable.h"
+#include "texts/LanguageTable.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <map>
 #include <optional>
 
-#include "core/ProfileStore.h"
-#include "core/ProgramSettings.h"
-#include "core/VersionText.h"
-#include "core/WindowPositionRule.h"
+#include "settings/ProfileStore.h"
+#include "settings/ProgramSettings.h"
+#include "texts/VersionText.h"
+#include "mainwindow/WindowPositionRule.h"
 
 namespace {
 

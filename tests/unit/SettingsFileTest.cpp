@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "TestServers.h"
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 namespace fs = std::filesystem;
 

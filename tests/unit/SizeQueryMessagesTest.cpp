@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/LanguageTable.h"
+#include "texts/LanguageTable.h"
 #include "query/SizeQueryMessages.h"
 
 using namespace SizeQueryMessages;

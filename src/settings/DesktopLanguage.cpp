@@ -1,8 +1,8 @@
-#include "core/DesktopLanguage.h"
+#include "settings/DesktopLanguage.h"
 
 #include <cstdlib>
 
-#include "core/LanguageTable.h"
+#include "texts/LanguageTable.h"
 
 std::string DesktopLanguage::MessagesLocale(const char* lcAll, const char* lcMessages, const char* lang) {
   for (const char* value : {lcAll, lcMessages, lang})

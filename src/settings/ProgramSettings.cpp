@@ -1,8 +1,8 @@
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <variant>
 
-#include "core/ProfileStore.h"
+#include "settings/ProfileStore.h"
 
 namespace {
 

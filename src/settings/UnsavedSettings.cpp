@@ -1,9 +1,9 @@
-#include "core/UnsavedSettings.h"
+#include "settings/UnsavedSettings.h"
 
 #include <cstdio>
 #include <string>
 
-#include "core/ProfileStore.h"
+#include "settings/ProfileStore.h"
 #include "core/ProgramLocation.h"
 
 void SayUnsavedSettings(const ProfileStore& store) {

@@ -1,4 +1,4 @@
-#include "core/AccessKeyText.h"
+#include "mainwindow/AccessKeyText.h"
 
 std::string WithoutAccessKey(std::string_view text) {
   std::string read;

@@ -1,6 +1,6 @@
-#include "query/FileSizeFormat.h"
+#include "texts/FileSizeFormat.h"
 
-#include "core/NumberTemplate.h"
+#include "texts/NumberTemplate.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/NumberTemplate.h"
+#include "texts/NumberTemplate.h"
 
 std::string FillTemplate(const std::string& text, char conversion, const std::vector<std::string>& values) {
   std::string filled;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/ProductVersion.h"
+#include "texts/ProductVersion.h"
 
 // The program's own facts as the About box tells them.
 namespace AboutFacts {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/DesktopLanguage.h"
+#include "settings/DesktopLanguage.h"
 
 class ProfileStore;
 

@@ -1,4 +1,4 @@
-#include "core/LanguageTable.h"
+#include "texts/LanguageTable.h"
 
 
 LanguageTable::LanguageTable() : m_texts(std::make_shared<const LanguageTexts>()) {}

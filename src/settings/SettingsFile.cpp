@@ -1,4 +1,4 @@
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/ProductVersion.h"
-#include "core/SettingsValueText.h"
+#include "texts/ProductVersion.h"
+#include "settings/SettingsValueText.h"
 #include "core/SmallFile.h"
 #include "core/TrimBlanks.h"
 #include "core/UniqueDescriptor.h"

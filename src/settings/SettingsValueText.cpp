@@ -1,4 +1,4 @@
-#include "core/SettingsValueText.h"
+#include "settings/SettingsValueText.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "core/WindowPositionRule.h"
+#include "mainwindow/WindowPositionRule.h"
 
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "core/VersionText.h"
+#include "texts/VersionText.h"
 
-#include "core/ProductVersion.h"
+#include "texts/ProductVersion.h"
 
 std::string FormatVersionText(const std::optional<VersionNumbers>& version) {
   if (!version) return {};

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/LanguageFileReader.h"
+#include "texts/LanguageFileReader.h"
 
 // The process's table of replaceable texts.
 //

@@ -1,4 +1,4 @@
-#include "core/LanguageFileReader.h"
+#include "texts/LanguageFileReader.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "core/SettingsDocument.h"
+#include "settings/SettingsDocument.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "core/SettingsValueText.h"
+#include "settings/SettingsValueText.h"
 #include "core/TrimBlanks.h"
 
 namespace {

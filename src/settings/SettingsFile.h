@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ProfileStore.h"
-#include "core/SettingsDocument.h"
+#include "settings/ProfileStore.h"
+#include "settings/SettingsDocument.h"
 
 // The program's one reader and writer of its settings file, for every program (the window,
 // a second start, the terminal front end), so they all read the same values.

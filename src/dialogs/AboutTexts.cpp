@@ -1,4 +1,4 @@
-#include "core/AboutTexts.h"
+#include "dialogs/AboutTexts.h"
 
 namespace {
 
