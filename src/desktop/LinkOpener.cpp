@@ -2,18 +2,24 @@
 
 #include <QCoreApplication>
 
+#include <QEvent>
+
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "desktop/DesktopHandler.h"
 #include "desktop/DesktopLog.h"
 
 // GIO's answer comes back through this: a call that ends after its opener is gone (the
-// program quitting) finds no owner and tells nobody.
+// program quitting) finds no owner and tells nobody. The answer crosses threads here, under
+// the lock; the event that wakes the opener carries nothing, since it crosses through Qt's
+// own queue, where no sanitizer can follow it.
 struct LinkOpener::Mailbox {
   explicit Mailbox(LinkOpener* opener) : owner(opener) {}
   std::mutex lock;
   LinkOpener* owner;
+  std::optional<HandlerLaunch> answer;
 };
 
 void LinkOpener::Open(const QString& target, QObject* context, Done done) {
@@ -74,13 +80,24 @@ LinkOpener::~LinkOpener() {
 // GIO reads desktop entries and may wait on the session bus: a thread of its own asks it, and
 // the answer reaches `then` on this object's thread. A posted answer dies with this object.
 void LinkOpener::AskGio(Launch launch, Then then) {
+  m_gioThen = then;
   m_gioDeadline.start();
-  std::thread([mailbox = m_mailbox, uri = m_target.toUtf8(), launch, then] {
+  std::thread([mailbox = m_mailbox, uri = m_target.toUtf8(), launch] {
     const HandlerLaunch outcome = launch(uri);
     std::lock_guard held(mailbox->lock);
-    if (LinkOpener* owner = mailbox->owner)
-      QMetaObject::invokeMethod(owner, [owner, then, outcome] { (owner->*then)(outcome); }, Qt::QueuedConnection);
+    mailbox->answer = outcome;
+    if (LinkOpener* owner = mailbox->owner) QCoreApplication::postEvent(owner, new QEvent(QEvent::User));
   }).detach();
+}
+
+// GIO's answer has come (one question is asked at a time).
+void LinkOpener::customEvent(QEvent*) {
+  std::optional<HandlerLaunch> answer;
+  {
+    std::lock_guard held(m_mailbox->lock);
+    answer.swap(m_mailbox->answer);
+  }
+  if (answer && m_gioThen) (this->*m_gioThen)(*answer);
 }
 
 void LinkOpener::OnDefaultHandlerTried(HandlerLaunch launch) {

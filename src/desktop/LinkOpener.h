@@ -50,7 +50,9 @@ class LinkOpener : public QObject {
   using Then = void (LinkOpener::*)(HandlerLaunch launch);
 
   LinkOpener(const QString& target, QObject* context, Done done);
+  // Asks GIO on a thread of its own; its answer reaches `then` on this object's thread.
   void AskGio(Launch launch, Then then);
+  void customEvent(QEvent* event) override;
   void OnDefaultHandlerTried(HandlerLaunch launch);
   void RunOpener();
   void OnOpenerEnded();
@@ -64,6 +66,7 @@ class LinkOpener : public QObject {
   QPointer<QObject> m_context;
   Done m_done;
   std::shared_ptr<Mailbox> m_mailbox;
+  Then m_gioThen = nullptr;  // where GIO's pending answer goes
   Result m_firstAttempt = Result::NoAssociation;
   QTimer m_gioDeadline;
   QProcess m_opener;
