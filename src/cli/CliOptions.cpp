@@ -130,6 +130,7 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
       case kHttps: options.askHttps = true; break;
       case kHuman: options.human = true; break;
       case kFallback: options.askSizeOtherWays = true; break;
+      case kPages: options.pagesAreSizes = true; break;
       case kJson: options.json = true; break;
       case kTotal: options.total = true; break;
       case kQuiet: options.quiet = true; break;
@@ -199,6 +200,7 @@ QueryRequest CliOptions::Request() const {
   request.connection = Connection();
   request.askHttps = askHttps;
   request.askSizeOtherWays = askSizeOtherWays;
+  request.pagesAreSizes = pagesAreSizes;
   request.addUpFolders = recursive;
   request.maxFiles = maxFiles;
   request.maxFolders = maxFolders;

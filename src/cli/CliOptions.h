@@ -25,6 +25,7 @@ struct CliOptions {
   bool groupDigits = true;
   bool askHttps = false;
   bool askSizeOtherWays = false;
+  bool pagesAreSizes = false;  // a web page's length is taken as the size where a file was asked for
   bool human = false;
   bool help = false;
   bool version = false;

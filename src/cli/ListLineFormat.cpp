@@ -44,6 +44,7 @@ const char* OutcomeName(SizeQueryOutcome outcome) {
     case SizeQueryOutcome::BadAddress: return "bad-address";
     case SizeQueryOutcome::OtherService: return "not-asked";
     case SizeQueryOutcome::Folder: return "folder";
+    case SizeQueryOutcome::Page: return "page";
     case SizeQueryOutcome::Refused:
     case SizeQueryOutcome::NoSize: break;
   }
@@ -78,6 +79,7 @@ std::string JsonLine(const std::string& address, const SizeQueryReport& report) 
   const std::string modified = facts.lastModified ? IsoUtcTime(*facts.lastModified) : std::string();
   line["last_modified"] = modified.empty() ? Json(nullptr) : Json(modified);
   line["accepts_ranges"] = OrNull(facts.acceptsRanges);
+  if (report.pageLength) line["length"] = *report.pageLength;
   if (const auto& folder = report.folder) {
     line["files"] = folder->files;
     line["folders"] = folder->folders;

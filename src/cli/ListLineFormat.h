@@ -15,7 +15,7 @@ std::string TsvLine(const std::string& address, const SizeQueryReport& report, b
 // (bytes that are no UTF-8 as U+FFFD).
 std::string JsonLine(const std::string& address, const SizeQueryReport& report);
 
-// "size", "no-size", "bad-address" or "not-asked".
+// "size", "no-size", "page", "folder", "bad-address" or "not-asked".
 const char* OutcomeName(SizeQueryOutcome outcome);
 
 // A time in seconds since 1970 as ISO 8601 in UTC: "2024-05-01T12:00:00Z".

@@ -38,7 +38,8 @@ int ExitStatus(SizeQueryOutcome outcome) {
     case SizeQueryOutcome::OtherService: return 3;
     case SizeQueryOutcome::Refused:
     case SizeQueryOutcome::NoSize:
-    case SizeQueryOutcome::Folder: break;
+    case SizeQueryOutcome::Folder:
+    case SizeQueryOutcome::Page: break;
   }
   return 1;
 }

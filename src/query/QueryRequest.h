@@ -27,6 +27,9 @@ struct QueryRequest {
   // An address that names a folder is walked and the sizes of the files below it added up,
   // rather than given the folder verdict.
   bool addUpFolders = false;
+  // A web page sent where a file was asked for (IsPageForAFile) has its length taken as
+  // the size, rather than no size and the page verdict.
+  bool pagesAreSizes = false;
   std::uint64_t maxFiles = kDefaultMaxFiles;
   std::uint64_t maxFolders = kDefaultMaxFolders;
   // Folders or files of one walk asked at once, and connections to one server.

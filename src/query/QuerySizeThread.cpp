@@ -13,6 +13,7 @@
 #include "net/InternetException.h"
 #include "net/InternetSession.h"
 #include "net/ParsedUrl.h"
+#include "query/PageAnswerRule.h"
 #include "query/QueryRequest.h"
 #include "query/SizeQueryMessages.h"
 #include "query/SizeQueryView.h"
@@ -28,7 +29,8 @@ class SizeQuery {
         m_session(request.connection, &view.Cancellation(), transfers),
         m_retries(request.connection.retries),
         m_askHttps(request.askHttps),
-        m_askSizeOtherWays(request.askSizeOtherWays) {}
+        m_askSizeOtherWays(request.askSizeOtherWays),
+        m_pagesAreSizes(request.pagesAreSizes) {}
 
   SizeQueryReport Run() {
     const auto address = CompleteQueryAddress(m_view.ReadAddress());
@@ -38,6 +40,7 @@ class SizeQuery {
       m_report.outcome = SizeQueryOutcome::BadAddress;
       return m_report;
     }
+    m_askedPath = url->objectPath;
     m_view.SetQueryButtonsEnabled(false);
     m_report.outcome = Ask(*url, address);
     m_view.SetQueryButtonsEnabled(true);
@@ -57,6 +60,7 @@ class SizeQuery {
       }
     }
     if (m_report.verdict == kFolder) return SizeQueryOutcome::Folder;
+    if (m_report.verdict == kWebPage) return SizeQueryOutcome::Page;
     return m_report.size ? SizeQueryOutcome::SizeShown : SizeQueryOutcome::NoSize;
   }
 
@@ -148,6 +152,8 @@ class SizeQuery {
     if (verdict.message == kUnknownErrorCode && m_askSizeOtherWays && AskFirstByte()) return;
     if (verdict.message == kUnknownErrorCode)
       Show(verdict.message, statusCode.value_or(0));
+    else if (verdict.message == kAnswerReceived && length && IsPageInsteadOfFile())
+      return ShowPage(*length);
     else
       Show(verdict.message);
     if (!verdict.failed) ShowSize(length.value_or(0));
@@ -250,6 +256,17 @@ class SizeQuery {
     }
   }
 
+  // A page that came where a file was asked for (judged by the address asked, so a
+  // download that redirects to a login page is one) is no file: its length is no size.
+  bool IsPageInsteadOfFile() const {
+    return !m_pagesAreSizes && IsPageForAFile(m_askedPath, m_report.facts.contentType);
+  }
+
+  void ShowPage(std::uint64_t length) {
+    Show(kWebPage, static_cast<std::int64_t>(std::min<std::uint64_t>(length, INT64_MAX)));
+    m_report.pageLength = length;
+  }
+
   void StartAsking() {
     m_view.SetSizeText("");
     Show(kConnecting);
@@ -277,6 +294,8 @@ class SizeQuery {
   const unsigned m_retries;
   const bool m_askHttps;
   const bool m_askSizeOtherWays;
+  const bool m_pagesAreSizes;
+  std::string m_askedPath;  // of the address asked, not of where it redirected
   SizeQueryReport m_report;
   bool m_mayPass = false;  // the last answer may pass when asked again
   std::optional<std::chrono::seconds> m_retryAfter;

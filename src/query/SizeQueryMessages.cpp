@@ -31,6 +31,7 @@ const std::string& BuiltInText(Id id) {
       {kFolderTooLarge, "Папка не прочитана: список слишком велик."},
       {kFolderTooSlow, "Папка не прочитана: список не пришёл в срок."},
       {kNotAFolderIndex, "Это веб-страница, а не список файлов папки."},
+      {kWebPage, "Сервер ответил веб-страницей (%d байт), а не файлом."},
   };
   return kBuiltIn.at(id);
 }

@@ -33,7 +33,8 @@ enum Id : std::uint32_t {
   kFolderTooLarge = 1022,          // the folder's page or listing is too large to read
   kFolderTooSlow = 1023,           // the folder's page or listing did not come in time
   kNotAFolderIndex = 1024,         // a web page, but no folder's index: not walked
-  kLastMessage = kNotAFolderIndex,
+  kWebPage = 1025,                 // template: the length of the page sent where a file was asked for
+  kLastMessage = kWebPage,
 };
 
 // The built-in (Russian) text of a message.

@@ -239,3 +239,48 @@ TEST_F(QuorvaneSizeCli, AsksAnotherWayOnlyWithFallback) {
   }
   std::filesystem::remove_all(settings);
 }
+
+// A web page that comes where a file was asked for (a login page in a download's place) is
+// no file: no size, the page verdict with its length, status 1; in JSON outcome "page" and
+// the length apart; with --pages its length is the size. An address that names a page, a
+// page that is no HTML, and a redirect judged by the address asked, each as the rule says.
+TEST_F(QuorvaneSizeCli, AWebPageWhereAFileWasAskedForIsNoSize) {
+  const auto raw = [](const std::string& type, const std::string& name) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+                               "\r\nContent-Length: 195\r\nConnection: close\r\n\r\n" + std::string(195, 'x');
+    return s_server->Url("http", "/raw/" + Base64Url(answer) + name + "?close=1");
+  };
+  const std::string page = "Сервер ответил веб-страницей (195 байт), а не файлом.";
+  struct Case {
+    std::string address;
+    bool isPage;
+  };
+  const Case cases[] = {
+      {raw("text/html; charset=utf-8", "/setup.iso"), true},
+      {raw("application/XHTML+xml", "/download"), true},
+      {raw("text/html", "/"), false},
+      {raw("TEXT/HTML", "/index.PHP"), false},
+      {raw("text/html", "/about.html"), false},
+      {raw("application/octet-stream", "/setup.iso"), false},
+      {raw("text/plain", "/notes"), false},
+      // the download that redirects to a login page is judged by the address asked
+      {s_server->Url("http", "/redirect/" + Base64Url(raw("text/html", "/")) + "/setup.iso"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const auto plain = RunSize({c.address});
+    EXPECT_EQ(plain.exitStatus, c.isPage ? 1 : 0);
+    EXPECT_EQ(plain.out, c.isPage ? "" : "195\n");
+    EXPECT_TRUE(plain.err.ends_with((c.isPage ? page : "Ответ получен.") + "\n")) << plain.err;
+    if (!c.isPage) continue;
+    const auto json = RunSize({"--json", c.address});
+    EXPECT_NE(json.out.find("\"size\":null"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"outcome\":\"page\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"length\":195"), std::string::npos) << json.out;
+    const auto pages = RunSize({"--pages", c.address});
+    EXPECT_EQ(pages.exitStatus, 0);
+    EXPECT_EQ(pages.out, "195\n");
+    const auto list = RunSize({"--total", c.address});
+    EXPECT_TRUE(list.out.starts_with("\t" + page + "\t")) << list.out;
+  }
+}

@@ -5,9 +5,10 @@ Prints "PORT <n>" on stdout once listening on 127.0.0.1, then serves until
 SIGTERM/SIGINT, EOF on stdin, or --lifetime seconds.
 
 Routes (http mode; the method is ignored except HEAD, which drops bodies):
-  /raw/<b64>[?close=1]  the decoded bytes verbatim, then the connection is held
-                        open (silently) until the peer closes it or 60 s pass;
-                        with close=1 it is closed right after writing
+  /raw/<b64>[/NAME][?close=1]  the decoded bytes verbatim, then the connection is
+                        held open (silently) until the peer closes it or 60 s pass;
+                        with close=1 it is closed right after writing; NAME is not
+                        read (an address may end in the name a test wants)
   /ranged/<b64>/<b64 or "endless">  the first bytes for a request without a Range
                         header, the second for one with it ("endless": a head that
                         never ends, as /endless-head); then the connection is closed
@@ -25,7 +26,7 @@ Routes (http mode; the method is ignored except HEAD, which drops bodies):
                         "BODY SENT <path> <bytes>": the body bytes that left this
                         server (the kernel's count, not what was handed to it;
                         over TLS the records' overhead counts too)
-  /redirect/<b64>       302 with Location set to the decoded bytes
+  /redirect/<b64>[/NAME]  302 with Location set to the decoded bytes (NAME as for /raw/)
   /apache/...           a canned folder tree with Apache-style index pages (FOLDER_TREE
                         below): sort links, the parent, another host, a folder that a
                         redirect leads back to, a redirect loop between two folders, a
@@ -332,7 +333,7 @@ class Handler(socketserver.BaseRequestHandler):
         query = urllib.parse.parse_qs(split.query)
 
         if path.startswith("/raw/"):
-            data = decode_b64(path[len("/raw/"):])
+            data = decode_b64(path[len("/raw/"):].partition("/")[0])
             if data is not None:
                 self.sock.sendall(data)
                 if query.get("close", [""])[0] == "1":
@@ -420,7 +421,7 @@ class Handler(socketserver.BaseRequestHandler):
             return True
 
         elif path.startswith("/redirect/"):
-            location = decode_b64(path[len("/redirect/"):])
+            location = decode_b64(path[len("/redirect/"):].partition("/")[0])
             if location is not None:
                 self.sock.sendall(b"HTTP/1.1 302 Found\r\nLocation: " +
                                   location +
