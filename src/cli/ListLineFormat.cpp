@@ -79,6 +79,7 @@ std::string JsonLine(const std::string& address, const SizeQueryReport& report) 
   const std::string modified = facts.lastModified ? IsoUtcTime(*facts.lastModified) : std::string();
   line["last_modified"] = modified.empty() ? Json(nullptr) : Json(modified);
   line["accepts_ranges"] = OrNull(facts.acceptsRanges);
+  line["content_encoding"] = OrNull(facts.contentEncoding);
   if (report.pageLength) line["length"] = *report.pageLength;
   if (const auto& folder = report.folder) {
     line["files"] = folder->files;

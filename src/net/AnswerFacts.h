@@ -12,4 +12,7 @@ struct AnswerFacts {
   std::optional<std::string> contentType;
   std::optional<std::int64_t> lastModified;  // seconds since 1970-01-01 UTC
   std::optional<bool> acceptsRanges;         // a download could be resumed (Accept-Ranges: bytes)
+  // How the body was sent compressed (Content-Encoding, lowered), when it was: the length is
+  // then the compressed one. Only the characters of encoding names, and at most 64 of them.
+  std::optional<std::string> contentEncoding;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/AsciiLower.h"
 #include "core/ReadDigits.h"
 #include "core/TrimBlanks.h"
 #include "net/InternetException.h"
@@ -55,6 +56,7 @@ struct HeadReader {
     facts.contentType = Value("Content-Type");
     facts.lastModified = ReadLastModified();
     facts.acceptsRanges = ReadAcceptsRanges();
+    if (const auto encoding = Value("Content-Encoding")) facts.contentEncoding = HttpFile::ReadContentEncoding(*encoding);
     retryAfter = Value("Retry-After");
   }
 
@@ -208,6 +210,25 @@ std::optional<std::uint64_t> HttpFile::ParseContentRangeTotal(std::string_view v
   const auto total = last ? number('\0') : std::nullopt;
   if (!total || *first > *last || *last >= *total) return std::nullopt;
   return total;
+}
+
+std::optional<std::string> HttpFile::ReadContentEncoding(std::string_view value) {
+  constexpr std::size_t kLongest = 64;
+  const auto isTokenCharacter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+  };
+  std::string names;
+  const std::string lowered = AsciiLower(value);
+  for (std::string_view rest = lowered; !rest.empty();) {
+    const std::size_t comma = std::min(rest.find(','), rest.size());
+    const std::string_view name = TrimBlanks(rest.substr(0, comma));
+    rest.remove_prefix(std::min(comma + 1, rest.size()));
+    if (name.empty() || name == "identity" || !std::all_of(name.begin(), name.end(), isTokenCharacter)) continue;
+    if (names.size() + (names.empty() ? 0 : 2) + name.size() > kLongest) break;
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  }
+  if (names.empty()) return std::nullopt;
+  return names;
 }
 
 std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, const std::string& address,

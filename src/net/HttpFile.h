@@ -52,6 +52,10 @@ class HttpFile {
   // The total of one Content-Range value: "bytes FIRST-LAST/TOTAL", decimal numbers
   // that fit 64 bits, FIRST <= LAST < TOTAL. "*" as the total, or anything else, is none.
   static std::optional<std::uint64_t> ParseContentRangeTotal(std::string_view value);
+  // How a body was sent compressed, from a Content-Encoding value: the encodings named, in
+  // lower case, as ", "-separated names (each of a token's characters, RFC 9110), at most
+  // 64 characters in all. None where it is "identity" or names nothing.
+  static std::optional<std::string> ReadContentEncoding(std::string_view value);
 
  private:
   HttpFile(std::optional<std::uint32_t> statusCode, std::optional<std::uint64_t> contentLength,

@@ -154,6 +154,8 @@ class SizeQuery {
       Show(verdict.message, statusCode.value_or(0));
     else if (verdict.message == kAnswerReceived && length && IsPageInsteadOfFile())
       return ShowPage(*length);
+    else if (verdict.message == kAnswerReceived && m_report.facts.contentEncoding)
+      ShowCompressed(*m_report.facts.contentEncoding);
     else
       Show(verdict.message);
     if (!verdict.failed) ShowSize(length.value_or(0));
@@ -265,6 +267,11 @@ class SizeQuery {
   void ShowPage(std::uint64_t length) {
     Show(kWebPage, static_cast<std::int64_t>(std::min<std::uint64_t>(length, INT64_MAX)));
     m_report.pageLength = length;
+  }
+
+  // The size stands, but it is the compressed body's: the verdict says so, and how.
+  void ShowCompressed(const std::string& encoding) {
+    ShowText(kAnswerCompressed, FillTemplate(Text(m_view.LanguageTexts(), kAnswerCompressed), 's', {encoding}));
   }
 
   void StartAsking() {

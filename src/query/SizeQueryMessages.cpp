@@ -32,6 +32,7 @@ const std::string& BuiltInText(Id id) {
       {kFolderTooSlow, "Папка не прочитана: список не пришёл в срок."},
       {kNotAFolderIndex, "Это веб-страница, а не список файлов папки."},
       {kWebPage, "Сервер ответил веб-страницей (%d байт), а не файлом."},
+      {kAnswerCompressed, "Ответ получен: длина в том виде, как передана, сжатая (%s)."},
   };
   return kBuiltIn.at(id);
 }

@@ -34,7 +34,8 @@ enum Id : std::uint32_t {
   kFolderTooSlow = 1023,           // the folder's page or listing did not come in time
   kNotAFolderIndex = 1024,         // a web page, but no folder's index: not walked
   kWebPage = 1025,                 // template: the length of the page sent where a file was asked for
-  kLastMessage = kWebPage,
+  kAnswerCompressed = 1026,        // template (%s): how the body was compressed; the length is as sent
+  kLastMessage = kAnswerCompressed,
 };
 
 // The built-in (Russian) text of a message.

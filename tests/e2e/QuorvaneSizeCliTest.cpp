@@ -284,3 +284,22 @@ TEST_F(QuorvaneSizeCli, AWebPageWhereAFileWasAskedForIsNoSize) {
     EXPECT_TRUE(list.out.starts_with("\t" + page + "\t")) << list.out;
   }
 }
+
+// A length sent compressed keeps its size and says so, and how; "identity" is no compression.
+TEST_F(QuorvaneSizeCli, ACompressedLengthSaysSo) {
+  const auto raw = [](const std::string& encoding) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/x-tar\r\nContent-Encoding: " + encoding +
+                               "\r\nContent-Length: 195\r\nConnection: close\r\n\r\n" + std::string(195, 'x');
+    return s_server->Url("http", "/raw/" + Base64Url(answer) + "/backup.tar?close=1");
+  };
+  const auto gzip = RunSize({raw("gzip")});
+  EXPECT_EQ(gzip.exitStatus, 0);
+  EXPECT_EQ(gzip.out, "195\n");
+  EXPECT_TRUE(gzip.err.ends_with("Ответ получен: длина в том виде, как передана, сжатая (gzip).\n")) << gzip.err;
+  const auto json = RunSize({"--json", raw("GZIP")});
+  EXPECT_NE(json.out.find("\"content_encoding\":\"gzip\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"size\":195"), std::string::npos) << json.out;
+  const auto identity = RunSize({"--json", raw("identity")});
+  EXPECT_NE(identity.out.find("\"content_encoding\":null"), std::string::npos) << identity.out;
+  EXPECT_NE(identity.out.find("\"verdict_id\":1012"), std::string::npos) << identity.out;
+}

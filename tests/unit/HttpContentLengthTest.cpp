@@ -53,6 +53,29 @@ TEST(HttpContentRange, OnlyAWholeByteRangeGivesItsTotal) {
   for (const auto& [value, total] : cases) EXPECT_EQ(HttpFile::ParseContentRangeTotal(value), total) << value;
 }
 
+// What a Content-Encoding says of the body, as the verdict and JSON may show it: encoding
+// names only, lowered; identity is none; a server's junk, control bytes or an endless value
+// never reaches a status line.
+TEST(HttpContentEncoding, NamesOnlyTheEncodingsSent) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"gzip", "gzip"},
+      {" GZip \r\n", "gzip"},
+      {"deflate, br", "deflate, br"},
+      {"identity", std::nullopt},
+      {"Identity, gzip", "gzip"},
+      {"", std::nullopt},
+      {" , ,", std::nullopt},
+      {"x-gzip", "x-gzip"},
+      {"gz ip", std::nullopt},
+      {std::string("gzip\x01", 5), std::nullopt},
+      {"\xc3\xa4", std::nullopt},
+      {"\"gzip\"", std::nullopt},
+      {std::string(100, 'a'), std::nullopt},
+      {std::string(60, 'a') + ", gzip, br", std::string(60, 'a')},
+  };
+  for (const auto& [value, encoding] : cases) EXPECT_EQ(HttpFile::ReadContentEncoding(value), encoding) << value;
+}
+
 TEST(FtpSizeReply, OnlyA213WithANumberGivesASize) {
   const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
       {"213 4242\r\n", 4242u},

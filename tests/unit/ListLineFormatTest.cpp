@@ -78,7 +78,7 @@ TEST(ListLineFormat, JsonLinesParseBackWhateverTheyHold) {
   notAsked.outcome = SizeQueryOutcome::OtherService;
   const auto bare = nlohmann::json::parse(JsonLine("gopher://a/", notAsked));
   for (const char* key : {"final_address", "size", "verdict", "verdict_id", "status", "content_type",
-                          "last_modified", "accepts_ranges"})
+                          "last_modified", "accepts_ranges", "content_encoding"})
     EXPECT_TRUE(bare[key].is_null()) << key;
   EXPECT_EQ(bare["outcome"], "not-asked");
 }
