@@ -3,11 +3,13 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <span>
 
 #include "cli/CliOptionTable.h"
 #include "core/ReadDigits.h"
+#include "core/SmallFile.h"
 
 const char* const CliOptions::kUsage = CliOptionTable::kUsage;
 
@@ -89,6 +91,22 @@ std::string OnOneLine(std::string text) {
   return text;
 }
 
+// What keeps a certificate authorities' file from being read, if anything: curl reads it
+// again for every https address, so it must be a small regular file that can be read now.
+std::optional<std::string> UnfitCaFile(const std::string& path) {
+  constexpr std::size_t kLargest = 1024 * 1024;
+  std::string bytes;
+  const SmallFileRead read = SmallFile::Read(path, kLargest, bytes);
+  switch (read.status) {
+    case SmallFileStatus::Read: return std::nullopt;
+    case SmallFileStatus::NotRegularFile: return "not a regular file";
+    case SmallFileStatus::TooLarge: return "larger than 1 MiB";
+    case SmallFileStatus::CannotOpen:
+    case SmallFileStatus::ReadError: break;
+  }
+  return std::string(std::strerror(read.error));
+}
+
 void Complain(std::ostream& complaints, const std::string& problem) {
   complaints << "quorvane-size: " << problem << "; Try 'quorvane-size --help' for more information.\n";
 }
@@ -131,6 +149,14 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
       case kHuman: options.human = true; break;
       case kFallback: options.askSizeOtherWays = true; break;
       case kPages: options.pagesAreSizes = true; break;
+      case kInsecure: options.insecure = true; break;
+      case kCacert:
+        if (const auto problem = UnfitCaFile(optarg)) {
+          Complain(complaints, "invalid --cacert value '" + OnOneLine(optarg) + "': " + *problem);
+          return std::nullopt;
+        }
+        options.caFile = optarg;
+        break;
       case kJson: options.json = true; break;
       case kTotal: options.total = true; break;
       case kQuiet: options.quiet = true; break;
@@ -192,6 +218,8 @@ InternetOptions CliOptions::Connection() const {
   connection.proxy = proxy;
   connection.noProxy = noProxy;
   connection.retries = retries;
+  connection.verifyCertificates = !insecure;
+  connection.caFile = caFile;
   return connection;
 }
 

@@ -26,6 +26,8 @@ struct CliOptions {
   bool askHttps = false;
   bool askSizeOtherWays = false;
   bool pagesAreSizes = false;  // a web page's length is taken as the size where a file was asked for
+  bool insecure = false;       // https certificates are not verified
+  std::optional<std::string> caFile;  // the authorities https certificates are verified against
   bool human = false;
   bool help = false;
   bool version = false;

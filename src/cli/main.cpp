@@ -153,6 +153,9 @@ int Run(const CliOptions& options) {
     WindowLanguage::Load(texts);
   }
 
+  // Said once, before anything is asked: a user who typed -k long ago should still know.
+  if (options.insecure && !options.quiet)
+    std::cerr << "quorvane-size: --insecure: https certificates are not verified" << std::endl;
   const int status = options.IsList() ? AskList(options, texts) : AskOne(options, texts);
   curl_global_cleanup();
   return status;

@@ -25,4 +25,8 @@ struct InternetOptions {
   std::optional<std::string> noProxy;
   // How often an answer that may pass (a busy server, a failed connection) is asked again.
   unsigned retries = 0;
+  // https servers' certificates are verified, against these authorities (a PEM file) when
+  // given, else the environment's (CURL_CA_BUNDLE, SSL_CERT_FILE) or the system's.
+  bool verifyCertificates = true;
+  std::optional<std::string> caFile;
 };

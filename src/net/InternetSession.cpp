@@ -184,7 +184,14 @@ CURL* InternetSession::PrepareTransfer() {
   // query until the deadline instead of the 30 s stall.
   // A proxy's answer to CONNECT is the proxy's, never the server's: keep it out of the head.
   curl_easy_setopt(m_curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  if (const char* bundle = CaBundleFromEnvironment()) curl_easy_setopt(m_curl, CURLOPT_CAINFO, bundle);
+  if (m_options.caFile)
+    curl_easy_setopt(m_curl, CURLOPT_CAINFO, m_options.caFile->c_str());
+  else if (const char* bundle = CaBundleFromEnvironment())
+    curl_easy_setopt(m_curl, CURLOPT_CAINFO, bundle);
+  if (!m_options.verifyCertificates) {
+    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  }
   curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &InternetSession::OnProgress);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);

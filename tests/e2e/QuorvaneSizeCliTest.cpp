@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "QuorvaneSizeRun.h"
 #include "TestServers.h"
@@ -129,6 +130,7 @@ TEST_F(QuorvaneSizeCli, AsksHttpsOnlyWhenToldAndVerifiesTheCertificate) {
   auto secure = TestServer::Https();
   const std::string address = secure->Url("https", "/file/1048576");
   const std::vector<std::string> trusted = {"CURL_CA_BUNDLE=" + TestServer::TlsCertificate()};
+  const std::vector<std::string> untrusted = {"CURL_CA_BUNDLE=/etc/ssl/certs/ca-certificates.crt"};
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -139,8 +141,13 @@ TEST_F(QuorvaneSizeCli, AsksHttpsOnlyWhenToldAndVerifiesTheCertificate) {
   const Case cases[] = {
       {"with --https", {"--https", address}, trusted, 0, "1 048 576\n", "Ответ получен."},
       {"without it nothing is asked", {address}, trusted, 3, "", "quorvane-size: " + address + ": " + kHttpsNotAsked},
-      {"an unknown authority", {"--https", address}, {"CURL_CA_BUNDLE=/etc/ssl/certs/ca-certificates.crt"}, 1, "",
-       "Ошибка соединения!"},
+      {"an unknown authority", {"--https", address}, untrusted, 1, "", "Ошибка соединения!"},
+      {"--cacert names the authority", {"--https", "--cacert", TestServer::TlsCertificate(), address}, untrusted, 0,
+       "1 048 576\n", "Ответ получен."},
+      {"--cacert over the environment's", {"--https", "--cacert", "/etc/ssl/certs/ca-certificates.crt", address},
+       trusted, 1, "", "Ошибка соединения!"},
+      {"-k verifies nothing, and says so", {"--https", "-k", address}, untrusted, 0, "1 048 576\n",
+       "Ответ получен."},
   };
   for (const Case& c : cases) {
     const auto result = RunSize(c.arguments, c.environment);
@@ -149,7 +156,38 @@ TEST_F(QuorvaneSizeCli, AsksHttpsOnlyWhenToldAndVerifiesTheCertificate) {
     EXPECT_TRUE(result.err.ends_with(c.lastStatusLine.empty() ? "" : c.lastStatusLine + "\n")) << c.name << ": "
                                                                                                  << result.err;
     if (c.lastStatusLine.empty()) EXPECT_EQ(result.err, "") << c.name;
+    const bool insecure = std::find(c.arguments.begin(), c.arguments.end(), "-k") != c.arguments.end();
+    EXPECT_EQ(result.err.starts_with("quorvane-size: --insecure: https certificates are not verified\n"), insecure)
+        << c.name << ": " << result.err;
   }
+  const auto quiet = RunSize({"--https", "-k", "--quiet", address}, untrusted);
+  EXPECT_EQ(quiet.exitStatus, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
+// A certificate authorities' file that cannot be read is one line that names it, status 2,
+// before anything is asked: missing, a folder, a FIFO (never waited on), over 1 MiB.
+TEST_F(QuorvaneSizeCli, AnUnfitCaFileIsABadCommandLine) {
+  const std::string folder = MakeTempFolder();
+  const std::string fifo = folder + "/fifo", large = folder + "/large.pem";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(large) << std::string(1024 * 1024 + 1, 'x');
+  struct Case {
+    std::string file, why;
+  };
+  const Case cases[] = {{folder + "/missing.pem", "No such file or directory"},
+                        {folder, "not a regular file"},
+                        {fifo, "not a regular file"},
+                        {large, "larger than 1 MiB"}};
+  for (const Case& c : cases) {
+    const auto result = RunSize({"--cacert", c.file, "http://127.0.0.1:1/"});
+    EXPECT_EQ(result.exitStatus, 2) << c.file;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("quorvane-size: invalid --cacert value '" + c.file + "': " + c.why + ";"))
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // Without --language the window's language file is used, read from the settings and
