@@ -229,6 +229,8 @@ QueryRequest CliOptions::Request() const {
   request.askHttps = askHttps;
   request.askSizeOtherWays = askSizeOtherWays;
   request.pagesAreSizes = pagesAreSizes;
+  // A terminal's user can give a login (or see that one is needed); the window keeps its verdicts.
+  request.tellLoginNeeded = true;
   request.addUpFolders = recursive;
   request.maxFiles = maxFiles;
   request.maxFolders = maxFolders;

@@ -30,6 +30,8 @@ struct QueryRequest {
   // A web page sent where a file was asked for (IsPageForAFile) has its length taken as
   // the size, rather than no size and the page verdict.
   bool pagesAreSizes = false;
+  // A 401 or 407 says that a login is needed (where the window says a request error).
+  bool tellLoginNeeded = false;
   std::uint64_t maxFiles = kDefaultMaxFiles;
   std::uint64_t maxFolders = kDefaultMaxFolders;
   // Folders or files of one walk asked at once, and connections to one server.

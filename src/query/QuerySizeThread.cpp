@@ -30,7 +30,8 @@ class SizeQuery {
         m_retries(request.connection.retries),
         m_askHttps(request.askHttps),
         m_askSizeOtherWays(request.askSizeOtherWays),
-        m_pagesAreSizes(request.pagesAreSizes) {}
+        m_pagesAreSizes(request.pagesAreSizes),
+        m_tellLoginNeeded(request.tellLoginNeeded) {}
 
   SizeQueryReport Run() {
     const auto address = CompleteQueryAddress(m_view.ReadAddress());
@@ -152,6 +153,8 @@ class SizeQuery {
     if (verdict.message == kUnknownErrorCode && m_askSizeOtherWays && AskFirstByte()) return;
     if (verdict.message == kUnknownErrorCode)
       Show(verdict.message, statusCode.value_or(0));
+    else if (m_tellLoginNeeded && (statusCode == 401u || statusCode == 407u))
+      Show(kLoginNeeded, *statusCode);
     else if (verdict.message == kAnswerReceived && length && IsPageInsteadOfFile())
       return ShowPage(*length);
     else if (verdict.message == kAnswerReceived && m_report.facts.contentEncoding)
@@ -302,6 +305,7 @@ class SizeQuery {
   const bool m_askHttps;
   const bool m_askSizeOtherWays;
   const bool m_pagesAreSizes;
+  const bool m_tellLoginNeeded;
   std::string m_askedPath;  // of the address asked, not of where it redirected
   SizeQueryReport m_report;
   bool m_mayPass = false;  // the last answer may pass when asked again

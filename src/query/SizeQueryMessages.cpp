@@ -33,6 +33,7 @@ const std::string& BuiltInText(Id id) {
       {kNotAFolderIndex, "Это веб-страница, а не список файлов папки."},
       {kWebPage, "Сервер ответил веб-страницей (%d байт), а не файлом."},
       {kAnswerCompressed, "Ответ получен: длина в том виде, как передана, сжатая (%s)."},
+      {kLoginNeeded, "Нужен вход (код %d)."},
   };
   return kBuiltIn.at(id);
 }

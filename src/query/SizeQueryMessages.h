@@ -35,7 +35,8 @@ enum Id : std::uint32_t {
   kNotAFolderIndex = 1024,         // a web page, but no folder's index: not walked
   kWebPage = 1025,                 // template: the length of the page sent where a file was asked for
   kAnswerCompressed = 1026,        // template (%s): how the body was compressed; the length is as sent
-  kLastMessage = kAnswerCompressed,
+  kLoginNeeded = 1027,             // template: the status (401 the server's, 407 the proxy's)
+  kLastMessage = kLoginNeeded,
 };
 
 // The built-in (Russian) text of a message.

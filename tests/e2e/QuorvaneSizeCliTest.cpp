@@ -51,6 +51,15 @@ TEST_F(QuorvaneSizeCli, ExitStatusTellsWhatHappened) {
       {{"https://127.0.0.1:1/a%0A"}, 3, "quorvane-size: https://127.0.0.1:1/a%0A: " + kHttpsNotAsked},
       {{s_server->Url("http", "/a%0Ab")}, 1, "Файл не найден!"},
       {{"ftp://127.0.0.1:1/a%0Ab"}, 2, "Неправильный формат адреса!"},
+      // a login the server (401) or the proxy (407) asks for is said as such
+      {{s_server->Url("http", "/raw/" + Base64Url("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n"
+                                                  "Content-Length: 0\r\n\r\n") + "?close=1")},
+       1, "Нужен вход (код 401)."},
+      {{s_server->Url("http", "/raw/" + Base64Url("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                                  "Content-Length: 0\r\n\r\n") + "?close=1")},
+       1, "Нужен вход (код 407)."},
+      {{s_server->Url("http", "/raw/" + Base64Url("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n") + "?close=1")},
+       1, "Ошибка запроса!"},
   };
   for (const auto& c : cases) {
     const auto result = RunSize(c.arguments);
