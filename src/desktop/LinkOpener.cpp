@@ -22,6 +22,23 @@ struct LinkOpener::Mailbox {
   std::optional<HandlerLaunch> answer;
 };
 
+namespace {
+
+// Takes GIO's thread's hold on the mailbox over to the UI thread, which ends it: the mailbox
+// is let go where it was made. The lock taken first orders that after the thread's last touch.
+class MailboxHandOver : public QEvent {
+ public:
+  explicit MailboxHandOver(std::shared_ptr<void> held, std::mutex& lock)
+      : QEvent(QEvent::User), m_held(std::move(held)), m_lock(lock) {}
+  ~MailboxHandOver() override { std::lock_guard ordered(m_lock); }
+
+ private:
+  std::shared_ptr<void> m_held;  // let go after the destructor's body, the lock given back
+  std::mutex& m_lock;
+};
+
+}  // namespace
+
 void LinkOpener::Open(const QString& target, QObject* context, Done done) {
   // Owned by the application, not by `context`: an opener still running when the dialog
   // closes goes on opening the target; only the answer is no longer told.
@@ -82,11 +99,14 @@ LinkOpener::~LinkOpener() {
 void LinkOpener::AskGio(Launch launch, Then then) {
   m_gioThen = then;
   m_gioDeadline.start();
-  std::thread([mailbox = m_mailbox, uri = m_target.toUtf8(), launch] {
+  std::thread([mailbox = m_mailbox, uri = m_target.toUtf8(), launch]() mutable {
     const HandlerLaunch outcome = launch(uri);
-    std::lock_guard held(mailbox->lock);
+    std::mutex& lock = mailbox->lock;
+    std::lock_guard held(lock);
     mailbox->answer = outcome;
-    if (LinkOpener* owner = mailbox->owner) QCoreApplication::postEvent(owner, new QEvent(QEvent::User));
+    // To the opener when it is still there, else to the application, which only drops it.
+    QObject* receiver = mailbox->owner ? static_cast<QObject*>(mailbox->owner) : QCoreApplication::instance();
+    if (receiver) QCoreApplication::postEvent(receiver, new MailboxHandOver(std::move(mailbox), lock));
   }).detach();
 }
 
