@@ -97,6 +97,27 @@ TEST_F(QuorvaneSizeLogin, EachWayOfGivingALoginOpensTheGuardedFile) {
   }
 }
 
+// What else a real server sends that a size must not hide: a body it compresses whatever
+// was asked (the length is the compressed one), and a certificate no authority signed.
+TEST_F(QuorvaneSizeLogin, NginxsCompressedAndUnsignedAnswersSaySo) {
+  const auto compressed = RunSize({"--json", Nginx("/compressed/notes.txt")});
+  EXPECT_EQ(compressed.exitStatus, 0) << compressed.err;
+  EXPECT_NE(compressed.out.find("\"verdict_id\":1026"), std::string::npos) << compressed.out;
+  EXPECT_NE(compressed.out.find("\"content_encoding\":\"gzip\""), std::string::npos) << compressed.out;
+  EXPECT_NE(compressed.err.find("сжатая (gzip)."), std::string::npos) << compressed.err;
+
+  const std::string work = s_folder + "/tls";
+  std::filesystem::create_directories(work);
+  const auto tls = TestServer::Nginx(work, s_folder + "/tls.log", {{"file.bin", 777}});
+  const std::string address = tls->Url("https", "/file.bin");
+  EXPECT_EQ(RunSize({"--https", address}).exitStatus, 1);
+  const auto unverified = RunSize({"--https", "-k", address});
+  EXPECT_EQ(unverified.exitStatus, 0) << unverified.err;
+  EXPECT_EQ(unverified.out, "777\n");
+  const auto trusted = RunSize({"--https", "--cacert", TestServer::TlsCertificate(), address});
+  EXPECT_EQ(trusted.out, "777\n") << trusted.err;
+}
+
 // A list shares one cookie jar: the file's cookies reach every address they are for.
 TEST_F(QuorvaneSizeLogin, AListSendsTheCookieFileToEveryAddress) {
   const std::string cookies = s_folder + "/list-cookies.txt";
