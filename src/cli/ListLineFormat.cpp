@@ -80,6 +80,7 @@ std::string JsonLine(const std::string& address, const SizeQueryReport& report) 
   line["last_modified"] = modified.empty() ? Json(nullptr) : Json(modified);
   line["accepts_ranges"] = OrNull(facts.acceptsRanges);
   line["content_encoding"] = OrNull(facts.contentEncoding);
+  line["file_name"] = OrNull(facts.fileName);
   if (report.pageLength) line["length"] = *report.pageLength;
   if (const auto& folder = report.folder) {
     line["files"] = folder->files;
