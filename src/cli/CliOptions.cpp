@@ -10,6 +10,8 @@
 #include "cli/CliOptionTable.h"
 #include "core/ReadDigits.h"
 #include "core/SmallFile.h"
+#include "net/CookieLines.h"
+#include "net/NetrcFile.h"
 
 const char* const CliOptions::kUsage = CliOptionTable::kUsage;
 
@@ -107,6 +109,21 @@ std::optional<std::string> UnfitCaFile(const std::string& path) {
   return std::string(std::strerror(read.error));
 }
 
+// The name of the option getopt_long just returned with a value, as it was written: its
+// value is the next argument, or follows "=" or the letter in the same one.
+std::string_view WrittenName(char* const argv[]) {
+  const std::string_view written(argv[optind - 1] == optarg ? argv[optind - 2] : argv[optind - 1]);
+  return written.substr(0, written.find('='));
+}
+
+// An option that carries a secret is taken only when written in full (or as its letter): a
+// beginning that names it today may name another option tomorrow, and the secret would go
+// there (as a user agent, say).
+bool WrittenInFull(int id, char* const argv[]) {
+  const std::string_view written = WrittenName(argv);
+  return !written.starts_with("--") || written.substr(2) == OptionWithId(id)->name;
+}
+
 void Complain(std::ostream& complaints, const std::string& problem) {
   complaints << "quorvane-size: " << problem << "; Try 'quorvane-size --help' for more information.\n";
 }
@@ -125,6 +142,52 @@ bool TakeCount(const CountOption& count, const std::string& text, CliOptions& op
     return false;
   }
   options.*count.member = static_cast<unsigned>(*value);
+  return true;
+}
+
+bool TakeLogin(const char* value, CliOptions& options, std::ostream& complaints) {
+  const std::string_view login(value);
+  if (HasLineBreak(login)) {
+    Complain(complaints, "invalid --user value: it holds a line break");
+    return false;
+  }
+  options.login = login;
+  options.askPassword = login.find(':') == std::string_view::npos;
+  return true;
+}
+
+// --netrc and --netrc-optional name ~/.netrc, --netrc-file its value; only the optional one
+// may be missing.
+bool TakeNetrc(int id, CliOptions& options, std::ostream& complaints) {
+  const std::string path = id == kNetrcFile ? std::string(optarg) : NetrcFile::UserDefault();
+  bool absent = false;
+  const auto problem = NetrcFile::Unfit(path, &absent);
+  if (!problem) {
+    options.netrcFile = path;
+    return true;
+  }
+  if (absent && id == kNetrcOptional) return true;
+  const std::string what = id == kNetrcFile ? " value '" : ": '";
+  Complain(complaints, "invalid " + NameOf(id) + what + OnOneLine(path) + "': " + *problem);
+  return false;
+}
+
+bool TakeCookies(const char* value, CliOptions& options, std::ostream& complaints) {
+  const std::string_view text(value);
+  if (CookieLines::IsInline(text)) {
+    if (!CookieLines::FitsALine(text)) {
+      Complain(complaints, "invalid --cookie value: it holds a tab or a line break");
+      return false;
+    }
+    options.inlineCookies = options.inlineCookies ? *options.inlineCookies + "; " + std::string(text) : std::string(text);
+    return true;
+  }
+  std::vector<std::string> lines;
+  if (const auto problem = CookieLines::ReadFile(value, lines)) {
+    Complain(complaints, "invalid --cookie value '" + OnOneLine(value) + "': " + *problem);
+    return false;
+  }
+  options.cookieLines.insert(options.cookieLines.end(), lines.begin(), lines.end());
   return true;
 }
 
@@ -156,6 +219,21 @@ std::optional<CliOptions> CliOptions::Parse(const std::vector<std::string>& argu
           return std::nullopt;
         }
         options.caFile = optarg;
+        break;
+      case kUser:
+      case kCookie:
+        if (!WrittenInFull(id, argv.data())) {
+          Complain(complaints, "option '" + std::string(WrittenName(argv.data())) + "' must be written in full (" +
+                                   NameOf(id) + ")");
+          return std::nullopt;
+        }
+        if (!(id == kUser ? TakeLogin(optarg, options, complaints) : TakeCookies(optarg, options, complaints)))
+          return std::nullopt;
+        break;
+      case kNetrc:
+      case kNetrcOptional:
+      case kNetrcFile:
+        if (!TakeNetrc(id, options, complaints)) return std::nullopt;
         break;
       case kJson: options.json = true; break;
       case kTotal: options.total = true; break;
@@ -220,6 +298,10 @@ InternetOptions CliOptions::Connection() const {
   connection.retries = retries;
   connection.verifyCertificates = !insecure;
   connection.caFile = caFile;
+  connection.login = login;
+  connection.netrcFile = netrcFile;
+  if (!cookieLines.empty()) connection.cookieLines = std::make_shared<const std::vector<std::string>>(cookieLines);
+  connection.inlineCookies = inlineCookies;
   return connection;
 }
 
@@ -284,4 +366,16 @@ bool CliOptions::AsksQuiet(const std::vector<std::string>& arguments) {
   for (int id; (id = getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;)
     if (id == kQuiet) return true;
   return false;
+}
+
+void CliOptions::BlankPasswords(int argc, char* argv[]) {
+  // getopt_long reorders a copy of the pointers; the strings it points into are the
+  // process's own.
+  std::vector<char*> pointers(argv, argv + argc);
+  pointers.push_back(nullptr);
+  RestartGetopt();
+  for (int id; (id = getopt_long(argc, pointers.data(), kShortOptions, kOptions, nullptr)) != -1;) {
+    if (id != kUser || !optarg) continue;
+    if (char* colon = std::strchr(optarg, ':')) std::memset(colon + 1, ' ', std::strlen(colon + 1));
+  }
 }

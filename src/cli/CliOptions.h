@@ -28,6 +28,13 @@ struct CliOptions {
   bool pagesAreSizes = false;  // a web page's length is taken as the size where a file was asked for
   bool insecure = false;       // https certificates are not verified
   std::optional<std::string> caFile;  // the authorities https certificates are verified against
+  // A login for the servers asked ("user:password"); without a password, `askPassword`:
+  // it is to be asked on the terminal before anything is asked.
+  std::optional<std::string> login;
+  bool askPassword = false;
+  std::optional<std::string> netrcFile;       // found fit for curl to read
+  std::vector<std::string> cookieLines;       // the cookie files' cookies (CookieLines)
+  std::optional<std::string> inlineCookies;   // "NAME=VALUE; ...", for each address's own host
   bool human = false;
   bool help = false;
   bool version = false;
@@ -71,4 +78,7 @@ struct CliOptions {
   static bool IsHeader(const std::string& text);
   // Whether a command line asks for silence, also one that is wrong otherwise.
   static bool AsksQuiet(const std::vector<std::string>& arguments);
+  // Blanks the password of every --user in the process's own argument list, so that others
+  // who list processes do not see it; the user name stays.
+  static void BlankPasswords(int argc, char* argv[]);
 };

@@ -17,6 +17,7 @@
 #include "cli/ListLineFormat.h"
 #include "cli/NotAskedLine.h"
 #include "cli/OutputWatch.h"
+#include "cli/PasswordPrompt.h"
 #include "cli/ProgressLine.h"
 #include "cli/SizeQueryBatch.h"
 #include "cli/StandardOutput.h"
@@ -171,6 +172,31 @@ int WithOutputChecked(int status, bool quiet) {
   return StandardOutput::kWriteErrorStatus;
 }
 
+// The password --user left out, asked on the terminal; false (said on standard error) when
+// there is none to ask or none was typed.
+bool CompleteLogin(CliOptions& options) {
+  if (!options.askPassword) return true;
+  if (!PasswordPrompt::CanAsk()) {
+    if (!options.quiet)
+      std::cerr << "quorvane-size: --user gives no password, and standard input is no terminal to ask for one; "
+                   "give USER:PASSWORD, or use --netrc-file\n";
+    return false;
+  }
+  PasswordPrompt prompt;
+  const StopSignals::Handling stop([&prompt](int signal) {
+    prompt.RestoreEcho();
+    EndBySignal(signal);
+  });
+  const auto password = prompt.Ask("Enter the password for '" + CliSizeView::OneLine(*options.login) + "': ");
+  if (!password) {
+    if (!options.quiet) std::cerr << "quorvane-size: no password was typed\n";
+    return false;
+  }
+  *options.login += ':' + *password;
+  options.askPassword = false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -179,8 +205,9 @@ int main(int argc, char* argv[]) {
   StopSignals::Block();
   StopSignals::Listen();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  CliOptions::BlankPasswords(argc, argv);
   const bool quiet = CliOptions::AsksQuiet(arguments);
-  const auto options = CliOptions::Parse(arguments, quiet ? Nowhere() : std::cerr);
-  if (!options) return 2;
+  auto options = CliOptions::Parse(arguments, quiet ? Nowhere() : std::cerr);
+  if (!options || !CompleteLogin(*options)) return 2;
   return WithOutputChecked(Run(*options), quiet);
 }

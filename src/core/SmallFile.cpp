@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "core/UniqueDescriptor.h"
 
@@ -59,4 +60,18 @@ bool SmallFile::AbsentOrFits(const std::string& path, std::size_t maxBytes) {
   struct stat about {};
   return fstat(file.Get(), &about) == 0 && S_ISREG(about.st_mode) && about.st_size >= 0 &&
          static_cast<std::uintmax_t>(about.st_size) <= maxBytes;
+}
+
+std::string SmallFile::Reason(const SmallFileRead& read, std::size_t maxBytes) {
+  switch (read.status) {
+    case SmallFileStatus::NotRegularFile: return "not a regular file";
+    case SmallFileStatus::TooLarge:
+      if (maxBytes % (1024 * 1024) == 0) return "larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MiB";
+      if (maxBytes % 1024 == 0) return "larger than " + std::to_string(maxBytes / 1024) + " KiB";
+      return "larger than " + std::to_string(maxBytes) + " bytes";
+    case SmallFileStatus::Read: return "read";
+    case SmallFileStatus::CannotOpen:
+    case SmallFileStatus::ReadError: break;
+  }
+  return std::strerror(read.error);
 }

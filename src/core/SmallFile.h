@@ -36,4 +36,7 @@ class SmallFile {
   // (absent, say: nothing to read), or a regular file of at most `maxBytes`. Anything else
   // would hold or flood that reader.
   static bool AbsentOrFits(const std::string& path, std::size_t maxBytes);
+  // Why a read that is not Read failed, for a line that names the file: "not a regular
+  // file", "larger than 1 MiB" (`maxBytes` in whole KiB or MiB), or the system's reason.
+  static std::string Reason(const SmallFileRead& read, std::size_t maxBytes);
 };

@@ -3,8 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -21,16 +25,20 @@ const ControlTextEntry CSettingsDialog::SettingsTextTable[] = {
     {IDC_SINGLE_INSTANCE, 106},        {IDC_SAVE_WINDOW_POS, 107},
     {IDC_LANGUAGE_LABEL, 108},         {IDC_ASK_HTTPS, 109},
     {IDC_ASK_SIZE_OTHER_WAYS, 110},    {IDC_ADD_UP_FOLDERS, 111},
-    {ControlTextEntry::kEnd, 0}};
+    {IDC_COOKIE_FILE_LABEL, 112},      {ControlTextEntry::kEnd, 0}};
 
 namespace {
 
 // The designed 180 x 113 units, a row taller for each option beyond the design's five:
-// https, asking for the size other ways, and adding folders up.
+// https, asking for the size other ways, and adding folders up; and a row below the
+// language file's for the cookie file's box.
 constexpr int kDialogWidth = 180;
 constexpr int kRow = 12;
 constexpr int kAddedRows = 3 * kRow;
-constexpr int kDialogHeight = 113 + kAddedRows;
+constexpr int kCookieRow = 70 + kAddedRows + 16;
+constexpr int kAddedBelow = 16;
+constexpr int kButtonRow = 92 + kAddedRows + kAddedBelow;
+constexpr int kDialogHeight = 113 + kAddedRows + kAddedBelow;
 
 }  // namespace
 
@@ -86,11 +94,25 @@ void CSettingsDialog::CreateControls() {
   RegisterControl(IDC_LANGUAGE_LABEL, m_labelLanguage);
   RegisterControl(IDC_LANGUAGE_LIST, LanguageList);
 
+  m_labelCookieFile = new QLabel("Файл &cookie:", this);
+  m_labelCookieFile->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_labelCookieFile->setGeometry(DialogUnits(7, kCookieRow, 75, 12));
+  m_editCookieFile = new QLineEdit(QString::fromStdString(m_settings.CookieFile), this);
+  m_editCookieFile->setGeometry(DialogUnits(84, kCookieRow, 75, 12));
+  m_labelCookieFile->setBuddy(m_editCookieFile);
+  m_btnChooseCookieFile = new QToolButton(this);
+  m_btnChooseCookieFile->setText("...");
+  m_btnChooseCookieFile->setGeometry(DialogUnits(161, kCookieRow, 12, 12));
+  connect(m_btnChooseCookieFile, &QToolButton::clicked, this, &CSettingsDialog::ChooseCookieFile);
+  RegisterControl(IDC_COOKIE_FILE_LABEL, m_labelCookieFile);
+  RegisterControl(IDC_COOKIE_FILE, m_editCookieFile);
+  RegisterControl(IDC_CHOOSE_COOKIE_FILE, m_btnChooseCookieFile);
+
   m_btnOk = new QPushButton("OK", this);
   m_btnOk->setDefault(true);
-  m_btnOk->setGeometry(DialogUnits(27, 92 + kAddedRows, 50, 14));
+  m_btnOk->setGeometry(DialogUnits(27, kButtonRow, 50, 14));
   m_btnCancel = new QPushButton("Отмена", this);
-  m_btnCancel->setGeometry(DialogUnits(103, 92 + kAddedRows, 50, 14));
+  m_btnCancel->setGeometry(DialogUnits(103, kButtonRow, 50, 14));
   RegisterControl(IDOK, m_btnOk);
   RegisterControl(IDCANCEL, m_btnCancel);
   connect(m_btnOk, &QPushButton::clicked, this, &CSettingsDialog::accept);
@@ -104,6 +126,9 @@ void CSettingsDialog::OnInitDialog(const QString& languageFolder) {
   for (QCheckBox* box : {m_checkGroupDigits, m_checkSingleInstance})
     box->setGeometry(box->geometry().adjusted(0, -2, 0, 0));
   ApplyLanguage(SettingsTextTable);
+  const QString chooseText = Texts().Text(kChooseCookieFileText, "Выбрать файл cookie");
+  m_btnChooseCookieFile->setToolTip(chooseText);
+  m_btnChooseCookieFile->setAccessibleName(chooseText);
   const QStringList entries = LanguageEntries(languageFolder);
   LanguageList->addItems(entries);
   LanguageList->setCurrentIndex(SelectedEntry(entries, QString::fromStdString(m_settings.LanguageFile)));
@@ -129,9 +154,17 @@ void CSettingsDialog::LayOutControls() {
   LanguageList->move(std::max(list.left(), labelRight + DialogUnits(2, 0, 0, 0).x()), LanguageList->y());
   right = std::max(right, widen(LanguageList, list.width()));
 
+  // The cookie file's box follows its label as the list does; the "..." button follows the box.
+  const int cookieLabelRight = widen(m_labelCookieFile, DialogUnits(0, 0, 75, 0).width());
+  const QRect box = DialogUnits(84, kCookieRow, 75, 12);
+  m_editCookieFile->move(std::max(box.left(), cookieLabelRight + DialogUnits(2, 0, 0, 0).x()), m_editCookieFile->y());
+  m_btnChooseCookieFile->move(m_editCookieFile->geometry().right() + 1 + DialogUnits(2, 0, 0, 0).x(),
+                              m_btnChooseCookieFile->y());
+  right = std::max(right, m_btnChooseCookieFile->geometry().right() + 1);
+
   const int buttonWidth = DialogUnits(0, 0, 50, 0).width();
   const int okRight = widen(m_btnOk, buttonWidth);
-  const QRect cancel = DialogUnits(103, 92 + kAddedRows, 50, 14);
+  const QRect cancel = DialogUnits(103, kButtonRow, 50, 14);
   m_btnCancel->move(std::max(cancel.left(), okRight + DialogUnits(26, 0, 0, 0).x()), cancel.top());
   const int pairLeft = m_btnOk->x();
   const int pairRight = widen(m_btnCancel, buttonWidth);
@@ -141,6 +174,14 @@ void CSettingsDialog::LayOutControls() {
   const int centring = (width - pairLeft - pairRight) / 2;
   for (QPushButton* button : {m_btnOk, m_btnCancel}) button->move(button->pos() + QPoint(centring, 0));
   setFixedSize(width, DialogUnits(0, 0, 0, kDialogHeight).height());
+}
+
+// The chooser starts where the file named is, or in the home folder.
+void CSettingsDialog::ChooseCookieFile() {
+  const QString named = m_editCookieFile->text().trimmed();
+  const QString start = named.isEmpty() ? QDir::homePath() : QFileInfo(named).absolutePath();
+  const QString chosen = QFileDialog::getOpenFileName(this, Texts().Text(kChooseCookieFileText, "Выбрать файл cookie"), start);
+  if (!chosen.isEmpty()) m_editCookieFile->setText(chosen);
 }
 
 QStringList CSettingsDialog::LanguageEntries(const QString& folder) {
@@ -176,6 +217,10 @@ void CSettingsDialog::accept() {
   // entry shown in its place, so the next start finds a file to load.
   const QString chosen = LanguageList->currentText();
   m_settings.LanguageFile = chosen == BuiltInLanguageEntry ? "<main>" : chosen.toStdString();
+  // Blanks around a path typed or pasted are no part of it; a line break would end the value.
+  QString cookieFile = m_editCookieFile->text().trimmed();
+  cookieFile.remove(QChar('\r')).remove(QChar('\n'));
+  m_settings.CookieFile = cookieFile.toStdString();
   if (!m_settings.Save(m_profile)) SayUnsavedSettings(m_profile);
   CLocalizedDialog::accept();
 }

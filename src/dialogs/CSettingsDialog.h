@@ -11,11 +11,14 @@ class ProfileStore;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QToolButton;
 struct ProgramSettings;
 
-// The five on/off options, the https, other-ways and folder options, and the language file. The check states are copies: the
-// settings change only on OK, which also stores all of them at once.
+// The five on/off options, the https, other-ways and folder options, the language file and the
+// cookie file. What the controls show are copies: the settings change only on OK, which also
+// stores all of them at once.
 class CSettingsDialog : public CLocalizedDialog {
   Q_OBJECT
  public:
@@ -32,7 +35,12 @@ class CSettingsDialog : public CLocalizedDialog {
     IDC_ADD_UP_FOLDERS = 1011,
     IDC_LANGUAGE_LABEL = 1018,
     IDC_LANGUAGE_LIST = 1019,
+    IDC_COOKIE_FILE_LABEL = 1020,
+    IDC_COOKIE_FILE = 1021,
+    IDC_CHOOSE_COOKIE_FILE = 1022,
   };
+  // The "..." button's tip, and the file chooser's title.
+  static constexpr std::uint32_t kChooseCookieFileText = 113;
   static const ControlTextEntry SettingsTextTable[];
   // Stands for the built-in texts; stored as "<main>".
   static constexpr const char* BuiltInLanguageEntry = "<main> (Russian)";
@@ -56,6 +64,7 @@ class CSettingsDialog : public CLocalizedDialog {
   void CreateControls();
   void OnInitDialog(const QString& languageFolder);
   void LayOutControls();
+  void ChooseCookieFile();
 
   ProgramSettings& m_settings;
   ProfileStore& m_profile;
@@ -69,6 +78,9 @@ class CSettingsDialog : public CLocalizedDialog {
   QCheckBox* m_checkAskSizeOtherWays;
   QCheckBox* m_checkAddUpFolders;
   QLabel* m_labelLanguage;
+  QLabel* m_labelCookieFile;
+  QLineEdit* m_editCookieFile;
+  QToolButton* m_btnChooseCookieFile;
   QPushButton* m_btnOk;
   QPushButton* m_btnCancel;
 };

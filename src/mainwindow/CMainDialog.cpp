@@ -36,6 +36,7 @@
 #include "mainwindow/MainDialogQueryLink.h"
 #include "query/QueryRequest.h"
 #include "mainwindow/WindowPositionRule.h"
+#include "net/NetrcFile.h"
 #include "texts/FileSizeFormat.h"
 #include "query/QueryService.h"
 #include "query/SizeQueryMessages.h"
@@ -274,6 +275,9 @@ QueryRequest CMainDialog::Request() const {
   request.askHttps = m_settings.AskHttps;
   request.askSizeOtherWays = m_settings.AskSizeOtherWays;
   request.addUpFolders = m_settings.AddUpFolders;
+  // As wget and lftp do, the user's .netrc serves where it is there.
+  request.netrcFileIfThere = NetrcFile::UserDefault();
+  if (!m_settings.CookieFile.empty()) request.cookieFile = m_settings.CookieFile;
   return request;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,4 +30,16 @@ struct InternetOptions {
   // given, else the environment's (CURL_CA_BUNDLE, SSL_CERT_FILE) or the system's.
   bool verifyCertificates = true;
   std::optional<std::string> caFile;
+  // A login ("user:password") for the servers asked where an address gives none. curl sends
+  // it to the host, port and scheme first asked only, never to where a redirect leads.
+  std::optional<std::string> login;
+  // A .netrc file curl takes a login from, by the host's name, where neither the address
+  // nor `login` gives one. Read again for each request, so only a file found fit is named.
+  std::optional<std::string> netrcFile;
+  // Cookies for curl's cookie engine (CookieLines): each goes only to the hosts and paths
+  // it names. Shared: a list's queries all send the same.
+  std::shared_ptr<const std::vector<std::string>> cookieLines;
+  // Cookies given as "NAME=VALUE; ...": each request's own host gets them, and no host a
+  // redirect leads to.
+  std::optional<std::string> inlineCookies;
 };

@@ -10,7 +10,9 @@
 #include "net/FtpConnection.h"
 #include "net/HttpFile.h"
 #include "net/HttpPage.h"
+#include "net/CookieLines.h"
 #include "net/InternetException.h"
+#include "net/ParsedUrl.h"
 #include "net/SharedTransfers.h"
 
 namespace {
@@ -55,6 +57,16 @@ int BoundReceiveBuffer(void*, curl_socket_t socket, curlsocktype purpose) {
   if (purpose == CURLSOCKTYPE_IPCXN)
     setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &kHttpReceiveBuffer, sizeof kHttpReceiveBuffer);
   return CURL_SOCKOPT_OK;
+}
+
+// The host a request goes to, as curl matches cookies against it: an IPv6 literal without
+// its brackets.
+std::string HostOf(const std::string& address) {
+  const auto url = ParsedUrl::Parse(address);
+  if (!url) return {};
+  const std::string& server = url->server;
+  if (server.size() > 2 && server.front() == '[' && server.back() == ']') return server.substr(1, server.size() - 2);
+  return server;
 }
 
 }  // namespace
@@ -192,6 +204,12 @@ CURL* InternetSession::PrepareTransfer() {
     curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
   }
+  // A login the address names comes first (HTTP: GiveLogins; FTP sets its own).
+  if (m_options.login) curl_easy_setopt(m_curl, CURLOPT_USERPWD, m_options.login->c_str());
+  if (m_options.netrcFile) {
+    curl_easy_setopt(m_curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+    curl_easy_setopt(m_curl, CURLOPT_NETRC_FILE, m_options.netrcFile->c_str());
+  }
   curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &InternetSession::OnProgress);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
@@ -273,6 +291,7 @@ std::unique_ptr<HttpFile> InternetSession::OpenHttp(const std::string& address, 
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, headOnly ? CURLOPT_NOBODY : CURLOPT_HTTPGET, 1L);
   if (m_headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
+  GiveLogins(address);
   if (m_shared && curl_strnequal(address.c_str(), "https:", 6)) SharedTransfers::WaitForMultiplexing(curl);
   // The GET ends at the head, but the server sends the body until the close: only
   // a small window keeps that from being megabytes on a fast link.
@@ -287,7 +306,40 @@ std::unique_ptr<HttpPage> InternetSession::ReadPage(const std::string& address, 
   CURL* curl = PrepareTransfer();
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   if (m_headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
+  GiveLogins(address);
   return HttpPage::Read(*this, curl, address, reader);
+}
+
+void InternetSession::GiveLogins(const std::string& address) {
+  // curl takes the user's login over the one an address names; the address is the more
+  // particular, as it is for FTP.
+  if (m_options.login) {
+    const auto url = ParsedUrl::Parse(address);
+    if (url && !url->userName.empty()) curl_easy_setopt(m_curl, CURLOPT_USERPWD, nullptr);
+  }
+  GiveCookies(address);
+}
+
+// The engine keeps its jar across curl_easy_reset, and a shared one lives with the list; it
+// is switched on again for each request, with no file of its own to read ("").
+void InternetSession::GiveCookies(const std::string& address) {
+  if (!m_options.cookieLines && !m_options.inlineCookies) return;
+  curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, "");
+  if (m_options.cookieLines && !m_cookieFileGiven) {
+    const auto giveFileCookies = [this] {
+      for (const auto& line : *m_options.cookieLines) curl_easy_setopt(m_curl, CURLOPT_COOKIELIST, line.c_str());
+    };
+    if (m_shared)
+      m_shared->GiveCookiesOnce(giveFileCookies);
+    else
+      giveFileCookies();
+    m_cookieFileGiven = true;
+  }
+  // curl would send a cookie given without a host (CURLOPT_COOKIE, or a Set-Cookie line)
+  // to every host a redirect leads to: each is bound to this request's own host.
+  if (m_options.inlineCookies)
+    for (const auto& line : CookieLines::ForHost(*m_options.inlineCookies, HostOf(address)))
+      curl_easy_setopt(m_curl, CURLOPT_COOKIELIST, line.c_str());
 }
 
 // Asked on the thread that drives curl, the only one that closes curl's sockets (and with

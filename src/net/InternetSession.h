@@ -101,6 +101,12 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   static int OnProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   // Whether curl has been blocking the shared loop in this transfer for too long.
   bool HoldsTheSharedLoop();
+  // The user's login and cookies, as they apply to a request for `address`.
+  void GiveLogins(const std::string& address);
+  // The user's cookies to curl's engine for a request to `address`: the cookie file's once
+  // for the session (once for a whole list, whose queries share a jar), inline ones for
+  // the address's host.
+  void GiveCookies(const std::string& address);
 
   InternetOptions m_options;
   TransferCancel* m_cancel;
@@ -119,4 +125,5 @@ class InternetSession : private TransferCancel::Waiter, private TransferWatch {
   std::uint64_t m_loopStep = 0;
   std::chrono::steady_clock::time_point m_loopStepSeen{};
   bool m_heldTheLoop = false;  // the transfer was ended for blocking the shared loop
+  bool m_cookieFileGiven = false;
 };

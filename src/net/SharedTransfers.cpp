@@ -25,6 +25,8 @@ SharedTransfers::SharedTransfers(unsigned maxTransfers, unsigned maxHostConnecti
   curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &SharedTransfers::UnlockShare);
   curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
   curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  // One jar for the list: the user's cookie file is given to it once, not once an address.
+  curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
   m_thread = std::thread([this] { Loop(); });
 }
 
@@ -55,6 +57,8 @@ void SharedTransfers::Adopt(CURL* curl) {
   m_sockets.Serve(curl);
   curl_easy_setopt(curl, CURLOPT_SHARE, m_share);
 }
+
+void SharedTransfers::GiveCookiesOnce(const std::function<void()>& give) { std::call_once(m_cookiesGiven, give); }
 
 void SharedTransfers::WaitForMultiplexing(CURL* curl) { curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L); }
 

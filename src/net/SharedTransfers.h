@@ -7,6 +7,7 @@
 #include <deque>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <map>
 #include <string>
@@ -36,6 +37,9 @@ class SharedTransfers {
 
   // Readies a prepared handle for the shared connections (sockets, TLS sessions).
   void Adopt(CURL* curl);
+  // Runs `give` (which fills the adopted handles' shared cookie jar) for the first caller
+  // only; the others wait until it is done.
+  void GiveCookiesOnce(const std::function<void()>& give);
   // Makes a transfer to a server whose first connection is still being made wait to learn
   // whether that one carries several transfers (HTTP/2, agreed in the TLS handshake) rather
   // than open another. Only for https: a plain http connection never does, and curl learns
@@ -76,6 +80,7 @@ class SharedTransfers {
   std::optional<TransferLoop> m_loop;  // ended before the share and the sockets
   CURLSH* m_share;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> m_shareLocks;
+  std::once_flag m_cookiesGiven;
 
   std::mutex m_lock;
   std::deque<Transfer*> m_submitted;

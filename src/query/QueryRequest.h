@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "net/InternetOptions.h"
 
@@ -32,6 +34,12 @@ struct QueryRequest {
   bool pagesAreSizes = false;
   // A 401 or 407 says that a login is needed (where the window says a request error).
   bool tellLoginNeeded = false;
+  // Login files the window's query reads as it starts (quorvane-size reads its own from the
+  // command line into `connection`): a .netrc, used where it is there, and a cookie file,
+  // which must be. One that cannot be read is named instead of asking (LoginFiles).
+  std::optional<std::string> netrcFileIfThere;
+  std::optional<std::string> cookieFile;
+  std::optional<std::string> unreadableFile;
   std::uint64_t maxFiles = kDefaultMaxFiles;
   std::uint64_t maxFolders = kDefaultMaxFolders;
   // Folders or files of one walk asked at once, and connections to one server.

@@ -32,7 +32,8 @@ class SizeQuery {
         m_askHttps(request.askHttps),
         m_askSizeOtherWays(request.askSizeOtherWays),
         m_pagesAreSizes(request.pagesAreSizes),
-        m_tellLoginNeeded(request.tellLoginNeeded) {}
+        m_tellLoginNeeded(request.tellLoginNeeded),
+        m_unreadableFile(request.unreadableFile) {}
 
   SizeQueryReport Run() {
     const auto address = CompleteQueryAddress(m_view.ReadAddress());
@@ -53,6 +54,11 @@ class SizeQuery {
   SizeQueryOutcome Ask(const ParsedUrl& url, const std::string& address) {
     if (url.service == ServiceType::Other || (url.service == ServiceType::Https && !m_askHttps))
       return SizeQueryOutcome::OtherService;
+    // Asked without the login or cookies the user gave, the answer would mislead.
+    if (m_unreadableFile) {
+      ShowText(kFileNotRead, FillTemplate(Text(m_view.LanguageTexts(), kFileNotRead), 's', {*m_unreadableFile}));
+      return SizeQueryOutcome::NoSize;
+    }
     for (unsigned attempt = 0;; ++attempt) {
       const bool failed = !AskOnce(url, address);
       if (attempt >= m_retries || !m_mayPass || !WaitBeforeAskingAgain(address, attempt)) {
@@ -313,6 +319,7 @@ class SizeQuery {
   const bool m_askSizeOtherWays;
   const bool m_pagesAreSizes;
   const bool m_tellLoginNeeded;
+  const std::optional<std::string> m_unreadableFile;
   std::string m_askedPath;  // of the address asked, not of where it redirected
   SizeQueryReport m_report;
   bool m_mayPass = false;  // the last answer may pass when asked again

@@ -34,6 +34,7 @@ const std::string& BuiltInText(Id id) {
       {kWebPage, "Сервер ответил веб-страницей (%d байт), а не файлом."},
       {kAnswerCompressed, "Ответ получен: длина в том виде, как передана, сжатая (%s)."},
       {kLoginNeeded, "Нужен вход (код %d)."},
+      {kFileNotRead, "Не удаётся прочитать файл %s."},
   };
   return kBuiltIn.at(id);
 }

@@ -36,7 +36,8 @@ enum Id : std::uint32_t {
   kWebPage = 1025,                 // template: the length of the page sent where a file was asked for
   kAnswerCompressed = 1026,        // template (%s): how the body was compressed; the length is as sent
   kLoginNeeded = 1027,             // template: the status (401 the server's, 407 the proxy's)
-  kLastMessage = kLoginNeeded,
+  kFileNotRead = 1028,             // template (%s): a login or cookie file that cannot be read
+  kLastMessage = kFileNotRead,
 };
 
 // The built-in (Russian) text of a message.

@@ -4,6 +4,7 @@
 #include "query/FolderSizeQuery.h"
 #include "query/FolderWalk.h"
 #include "query/FolderWalkView.h"
+#include "query/LoginFiles.h"
 #include "query/QueryRequest.h"
 #include "query/QuerySizeThread.h"
 #include "query/SizeQueryView.h"
@@ -22,7 +23,9 @@ class Narration : public FolderWalkView {
 
 }  // namespace
 
-SizeQueryOutcome WindowSizeQuery(SizeQueryView& view, const QueryRequest& request) {
+SizeQueryOutcome WindowSizeQuery(SizeQueryView& view, const QueryRequest& settled) {
+  QueryRequest request = settled;
+  request.unreadableFile = LoginFiles::Take(request);
   if (!request.addUpFolders) return QuerySizeThread(view, request);
   Narration narration(view);
   SharedTransfers transfers(request.parallel, request.parallelPerHost);

@@ -28,6 +28,7 @@ const StoredValue kStoredValues[] = {
     {"AskHttps", &ProgramSettings::AskHttps},
     {"AskSizeOtherWays", &ProgramSettings::AskSizeOtherWays},
     {"AddUpFolders", &ProgramSettings::AddUpFolders},
+    {"CookieFile", &ProgramSettings::CookieFile},
 };
 
 // A switch is stored as a number: any but 0 is on.

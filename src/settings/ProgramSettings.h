@@ -31,6 +31,9 @@ struct ProgramSettings {
   // An address that names a folder gets the total of the files below it rather than the
   // folder verdict. Off unless the user opts in, as AskHttps.
   bool AddUpFolders = false;
+  // A Netscape cookie file whose cookies go with the queries to the hosts they are for;
+  // empty: none.
+  std::string CookieFile;
 
   // Missing or unreadable values take their defaults; nothing is reported, nothing is
   // written. A missing LanguageFile follows the desktop's language (DesktopLanguage).

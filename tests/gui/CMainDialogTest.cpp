@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -524,6 +525,48 @@ TEST_F(MainDialogTest, AsksHttpsAddressesWhenTheUserOptsIn) {
     }
   }
   qputenv("CURL_CA_BUNDLE", savedBundle);
+}
+
+// Links behind a login: the user's .netrc serves where it is there, the cookie file the
+// settings name sends its cookies; a file that cannot be read is named on the status line
+// and nothing is asked (a FIFO without a writer holds nothing up).
+TEST_F(MainDialogTest, LinksBehindALoginTakeTheNetrcAndTheCookieFile) {
+  const std::string folder = MakeTempFolder();
+  std::filesystem::create_directories(folder + "/nginx");
+  auto nginx = TestServer::NginxAnswers(folder + "/nginx", folder + "/nginx.log");
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(folder));
+  std::ofstream(folder + "/.netrc") << "machine 127.0.0.1 login me password secret\n";
+  const std::string cookies = folder + "/cookies.txt";
+  std::ofstream(cookies) << "127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\tletmein\n";
+  ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+
+  const auto ask = [&](const std::string& path, const std::string& cookieFile, const QString& size,
+                       const QString& status) {
+    SCOPED_TRACE(path + " " + cookieFile);
+    m_app->Settings.CookieFile = cookieFile;
+    Shown shown;
+    CMainDialog& d = shown.dialog;
+    UrlBox(d)->setText(QString::fromStdString(nginx->Url("http", path)));
+    d.OnOK();
+    EXPECT_TRUE(Eventually([&] { return StatusLine(d)->text() == status && SizeBox(d)->text() == size; }))
+        << StatusLine(d)->text().toStdString() << " / " << SizeBox(d)->text().toStdString();
+  };
+  ask("/private/file.bin", "", "123 456", "Ответ получен.");
+  ask("/members/file.bin", cookies, "234 567", "Ответ получен.");
+  ask("/members/file.bin", folder + "/fifo", "", QString::fromStdString("Не удаётся прочитать файл " + folder + "/fifo."));
+  ask("/members/file.bin", folder + "/missing", "",
+      QString::fromStdString("Не удаётся прочитать файл " + folder + "/missing."));
+  std::filesystem::remove(folder + "/.netrc");
+  std::filesystem::create_directory(folder + "/.netrc");
+  ask("/private/file.bin", "", "", QString::fromStdString("Не удаётся прочитать файл " + folder + "/.netrc."));
+  std::filesystem::remove(folder + "/.netrc");
+  // Without one, the window's request-error verdict, as ever.
+  ask("/private/file.bin", "", "", "Ошибка запроса!");
+
+  m_app->Settings.CookieFile.clear();
+  qputenv("HOME", savedHome);
+  std::filesystem::remove_all(folder);
 }
 
 // A server that streams a file without a length: with the option on, the window asks

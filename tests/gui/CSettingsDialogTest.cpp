@@ -174,6 +174,9 @@ TEST_F(SettingsDialogTest, OkStoresEveryValueAndCancelNothing) {
   ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_ASK_SIZE_OTHER_WAYS)->setChecked(true);
   EXPECT_FALSE(ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_ADD_UP_FOLDERS)->isChecked());
   ControlOf<QCheckBox>(dialog, CSettingsDialog::IDC_ADD_UP_FOLDERS)->setChecked(true);
+  EXPECT_EQ(ControlOf<QLineEdit>(dialog, CSettingsDialog::IDC_COOKIE_FILE)->text(), "");
+  // A pasted path's blanks and line break are no part of it.
+  ControlOf<QLineEdit>(dialog, CSettingsDialog::IDC_COOKIE_FILE)->setText("  /home/u/cookies.txt\n ");
   ControlOf<QComboBox>(dialog, CSettingsDialog::IDC_LANGUAGE_LIST)->setCurrentIndex(0);
   ControlOf<QPushButton>(dialog, CSettingsDialog::IDOK)->click();
   EXPECT_FALSE(m_app->Settings.GroupDigits);
@@ -184,7 +187,7 @@ TEST_F(SettingsDialogTest, OkStoresEveryValueAndCancelNothing) {
   const std::pair<const char*, QVariant> stored[] = {
       {"TopmostWindow", 0}, {"WatchClipboard", 1}, {"AutoAskSize", 1}, {"GroupDigits", 0},     {"SingleInstance", 1},
       {"SaveWindowPos", 0}, {"xWindowPos", 12},    {"yWindowPos", 34}, {"LanguageFile", "<main>"},
-      {"AskHttps", 1},      {"AskSizeOtherWays", 1}, {"AddUpFolders", 1}};
+      {"AskHttps", 1},      {"AskSizeOtherWays", 1}, {"AddUpFolders", 1}, {"CookieFile", "/home/u/cookies.txt"}};
   for (const auto& [entry, value] : stored) EXPECT_EQ(Stored(entry).toString(), value.toString()) << entry;
 }
 

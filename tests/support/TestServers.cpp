@@ -29,10 +29,13 @@ TestServer::TestServer(const std::vector<std::string>& argv) : m_process(argv) {
   m_port = std::stoi(line.substr(5));
 }
 
-std::unique_ptr<TestServer> TestServer::Http(const std::string& mode, const std::string& logFile) {
-  std::vector<std::string> argv = {kPython, Script("http_server.py"), "--mode", mode};
+std::unique_ptr<TestServer> TestServer::Http(const std::string& mode, const std::string& logFile,
+                                             const std::string& address) {
+  std::vector<std::string> argv = {kPython, Script("http_server.py"), "--mode", mode, "--bind", address};
   if (!logFile.empty()) argv.insert(argv.end(), {"--log", logFile});
-  return std::unique_ptr<TestServer>(new TestServer(argv));
+  std::unique_ptr<TestServer> server(new TestServer(argv));
+  server->m_host = address;
+  return server;
 }
 
 std::unique_ptr<TestServer> TestServer::Https() {
@@ -62,6 +65,11 @@ std::unique_ptr<TestServer> TestServer::NginxIndex(const std::string& work, cons
   return std::unique_ptr<TestServer>(new TestServer(argv));
 }
 
+std::unique_ptr<TestServer> TestServer::NginxAnswers(const std::string& work, const std::string& logFile) {
+  return std::unique_ptr<TestServer>(
+      new TestServer({kPython, Script("nginx_server.py"), "--work", work, "--log", logFile, "--answers"}));
+}
+
 std::unique_ptr<TestServer> TestServer::PythonIndex(const std::string& root) {
   return std::unique_ptr<TestServer>(new TestServer({kPython, Script("python_index_server.py"), "--root", root}));
 }
@@ -81,7 +89,7 @@ std::unique_ptr<TestServer> TestServer::Vsftpd(const std::string& root, const st
 }
 
 std::string TestServer::Url(const std::string& scheme, const std::string& path) const {
-  return scheme + "://127.0.0.1:" + std::to_string(m_port) + path;
+  return scheme + "://" + m_host + ":" + std::to_string(m_port) + path;
 }
 
 std::string Base64Url(const std::string& bytes) {

@@ -12,9 +12,11 @@
 // for a test and gone with it.
 class TestServer {
  public:
-  // The scripted HTTP server; `mode` "http" or "silent" (accepts, never speaks).
+  // The scripted HTTP server; `mode` "http" or "silent" (accepts, never speaks), on
+  // `address` (another loopback address: 127.0.0.2, say); every request's head is logged.
   static std::unique_ptr<TestServer> Http(const std::string& mode = "http",
-                                          const std::string& logFile = "");
+                                          const std::string& logFile = "",
+                                          const std::string& address = "127.0.0.1");
   // The same routes over TLS, with TlsCertificate() as its certificate.
   static std::unique_ptr<TestServer> Https();
   // pyftpdlib serving `root` read-only; extra arguments as ftp_server.py takes them.
@@ -33,6 +35,10 @@ class TestServer {
   static std::unique_ptr<TestServer> NginxIndex(const std::string& work, const std::string& logFile,
                                                 const std::vector<std::pair<std::string, std::uint64_t>>& files,
                                                 const std::vector<std::string>& folders);
+  // nginx over plain HTTP with the answers a query must read rightly (nginx_server.py
+  // --answers): a login (me:secret), a cookie-guarded file, a compressed file, and files
+  // named by Content-Disposition.
+  static std::unique_ptr<TestServer> NginxAnswers(const std::string& work, const std::string& logFile);
   // Python's http.server serving `root`.
   static std::unique_ptr<TestServer> PythonIndex(const std::string& root);
   // The loopback-only HTTP proxy (CONNECT tunnels and forwarded GETs); with a log
@@ -50,6 +56,7 @@ class TestServer {
   explicit TestServer(const std::vector<std::string>& argv);
 
   ChildProcess m_process;
+  std::string m_host = "127.0.0.1";
   int m_port = 0;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Scripted HTTP server for tests: answers with exact, test-chosen bytes.
 
-Prints "PORT <n>" on stdout once listening on 127.0.0.1, then serves until
+Prints "PORT <n>" on stdout once listening on 127.0.0.1 (or --bind's loopback address), then serves until
 SIGTERM/SIGINT, EOF on stdin, or --lifetime seconds.
 
 Routes (http mode; the method is ignored except HEAD, which drops bodies):
@@ -518,11 +518,14 @@ def main():
     parser.add_argument("--lifetime", type=float, default=300)
     parser.add_argument("--mode", choices=("http", "silent"), default="http")
     parser.add_argument("--tls", metavar="PEM")
+    parser.add_argument("--bind", default="127.0.0.1")
     args = parser.parse_args()
+    if not args.bind.startswith("127."):
+        parser.error("--bind takes a loopback address only")
 
     open_log(args.log)
 
-    server = Server(("127.0.0.1", 0), Handler)
+    server = Server((args.bind, 0), Handler)
     server.silent = args.mode == "silent"
     server.busy_lock = threading.Lock()
     server.busy_asked = {}

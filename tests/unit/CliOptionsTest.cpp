@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "cli/CliOptionTable.h"
@@ -253,7 +254,23 @@ TEST(CliOptions, RequestOptionsBecomeHowEachAddressIsAsked) {
   EXPECT_EQ(connection.userAgent, "probe/1");
   EXPECT_EQ(connection.headers, (std::vector<std::string>{"A: 1", "B: 2"}));
 
+  // Logins and cookies, read where curl will take them; a password left out is to be asked.
+  const std::string cookieFile = ::testing::TempDir() + "/cli-cookies.txt";
+  {
+    std::ofstream(cookieFile) << "a.test\tFALSE\t/\tFALSE\t0\tsid\t1\n";
+  }
+  const auto logins = Parse({"-u", "me:pa:ss", "-b", "x=1", "--cookie", cookieFile, "-b", "y=2", "http://a/"});
+  ASSERT_TRUE(logins);
+  const InternetOptions withLogins = logins->Connection();
+  EXPECT_EQ(withLogins.login, "me:pa:ss");
+  EXPECT_FALSE(logins->askPassword);
+  EXPECT_EQ(withLogins.inlineCookies, "x=1; y=2");
+  ASSERT_TRUE(withLogins.cookieLines);
+  EXPECT_EQ(*withLogins.cookieLines, std::vector<std::string>{"a.test\tFALSE\t/\tFALSE\t0\tsid\t1"});
+  EXPECT_TRUE(Parse({"--user", "me", "http://a/"})->askPassword);
+
   const InternetOptions defaults = Parse({"http://a/"})->Connection();
+  EXPECT_FALSE(defaults.login || defaults.netrcFile || defaults.cookieLines || defaults.inlineCookies);
   EXPECT_EQ(defaults.queryDeadline, InternetOptions{}.queryDeadline);
   EXPECT_EQ(defaults.retries, 0u);
   EXPECT_FALSE(defaults.proxy);

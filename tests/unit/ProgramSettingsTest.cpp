@@ -121,7 +121,7 @@ TEST(ProgramSettings, RoundTripsAndNormalisesBooleans) {
 
   EXPECT_TRUE(settings.Save(store));
   EXPECT_EQ(store.m_commits, 1) << "the whole file is written once";
-  EXPECT_EQ(store.m_committed, 12) << "every value is in that one commit";
+  EXPECT_EQ(store.m_committed, 13) << "every value is in that one commit";
   EXPECT_EQ(store.m_uncommitted, 0);
   EXPECT_EQ(store.m_ints["Settings/TopmostWindow"], 1);
   EXPECT_EQ(store.m_ints["Settings/WatchClipboard"], 0);
@@ -129,6 +129,7 @@ TEST(ProgramSettings, RoundTripsAndNormalisesBooleans) {
   EXPECT_EQ(store.m_ints["Settings/AskHttps"], 0) << "a store from before the option gets it off";
   EXPECT_EQ(store.m_ints["Settings/AskSizeOtherWays"], 0) << "a store from before the option gets it off";
   EXPECT_EQ(store.m_ints["Settings/AddUpFolders"], 0) << "a store from before the option gets it off";
+  EXPECT_EQ(store.m_strings["Settings/CookieFile"], "") << "a store from before the option names no cookie file";
   ProgramSettings again;
   again.Load(store);
   EXPECT_EQ(again.xWindowPos, -50);
