@@ -1,11 +1,11 @@
 #include "cli/ListLineFormat.h"
 
 #include <algorithm>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliSizeView.h"
 #include "texts/FileSizeFormat.h"
+#include "texts/TimeText.h"
 
 namespace {
 
@@ -51,13 +51,7 @@ const char* OutcomeName(SizeQueryOutcome outcome) {
   return "no-size";
 }
 
-std::string IsoUtcTime(std::int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  char text[32];
-  if (!gmtime_r(&time, &utc) || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) return {};
-  return text;
-}
+std::string IsoUtcTime(std::int64_t seconds) { return UtcTimeText(seconds, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::string TsvLine(const std::string& address, const SizeQueryReport& report, bool human) {
   std::string size;

@@ -1,36 +1,22 @@
 #include "mainwindow/FileFactsTip.h"
 
-#include <ctime>
-
 #include "core/TrimBlanks.h"
 #include "texts/LanguageTable.h"
 #include "texts/NumberTemplate.h"
-
-namespace {
-
-std::string LocalTime(std::int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  char text[32];
-  if (!localtime_r(&time, &local) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) return {};
-  return text;
-}
-
-}  // namespace
+#include "texts/TimeText.h"
 
 std::vector<std::string> FileFactsTipLines(const AnswerFacts& facts, const LanguageTable& texts) {
   std::vector<std::string> lines;
-  const auto add = [&](std::uint32_t id, const char* builtIn, const std::string& value) {
-    if (!value.empty()) lines.push_back(FillTemplate(texts.Text(id, builtIn), 's', {value}));
+  const auto add = [&](const FileFactsTipText& line, const std::string& value) {
+    if (!value.empty()) lines.push_back(FillTemplate(texts.Text(line.id, line.builtIn), 's', {value}));
   };
-  if (facts.fileName) add(kFileNameTipId, kFileNameTipBuiltIn, *facts.fileName);
-  if (facts.contentType) add(kMediaTypeTipId, kMediaTypeTipBuiltIn, std::string(TrimBlanks(*facts.contentType)));
-  if (facts.lastModified) add(kLastModifiedTipId, kLastModifiedTipBuiltIn, LocalTime(*facts.lastModified));
+  if (facts.fileName) add(kFileNameTip, *facts.fileName);
+  if (facts.contentType) add(kMediaTypeTip, std::string(TrimBlanks(*facts.contentType)));
+  if (facts.lastModified) add(kLastModifiedTip, LocalTimeText(*facts.lastModified, "%Y-%m-%d %H:%M"));
   if (facts.acceptsRanges) {
-    const bool resumable = *facts.acceptsRanges;
-    lines.push_back(texts.Text(resumable ? kResumableTipId : kNotResumableTipId,
-                               resumable ? kResumableTipBuiltIn : kNotResumableTipBuiltIn));
+    const FileFactsTipText& line = *facts.acceptsRanges ? kResumableTip : kNotResumableTip;
+    lines.push_back(texts.Text(line.id, line.builtIn));
   }
-  if (facts.redirected) add(kRedirectedTipId, kRedirectedTipBuiltIn, facts.finalAddress);
+  if (facts.redirected) add(kRedirectedTip, facts.finalAddress);
   return lines;
 }

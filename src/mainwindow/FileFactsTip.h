@@ -8,20 +8,17 @@
 
 class LanguageTable;
 
-// The language file's texts for the lines under a file's size in the size box's tip, and
-// their built-in ones.
-inline constexpr std::uint32_t kFileNameTipId = 10;
-inline constexpr const char* kFileNameTipBuiltIn = "Имя файла: %s";
-inline constexpr std::uint32_t kMediaTypeTipId = 11;
-inline constexpr const char* kMediaTypeTipBuiltIn = "Тип: %s";
-inline constexpr std::uint32_t kLastModifiedTipId = 12;
-inline constexpr const char* kLastModifiedTipBuiltIn = "Изменён: %s";
-inline constexpr std::uint32_t kResumableTipId = 13;
-inline constexpr const char* kResumableTipBuiltIn = "Докачка поддерживается";
-inline constexpr std::uint32_t kNotResumableTipId = 14;
-inline constexpr const char* kNotResumableTipBuiltIn = "Докачка не поддерживается";
-inline constexpr std::uint32_t kRedirectedTipId = 15;
-inline constexpr const char* kRedirectedTipBuiltIn = "Перенаправлен на: %s";
+// A line's text in the language file, and its built-in one.
+struct FileFactsTipText {
+  std::uint32_t id;
+  const char* builtIn;
+};
+inline constexpr FileFactsTipText kFileNameTip{10, "Имя файла: %s"};
+inline constexpr FileFactsTipText kMediaTypeTip{11, "Тип: %s"};
+inline constexpr FileFactsTipText kLastModifiedTip{12, "Изменён: %s"};
+inline constexpr FileFactsTipText kResumableTip{13, "Докачка поддерживается"};
+inline constexpr FileFactsTipText kNotResumableTip{14, "Докачка не поддерживается"};
+inline constexpr FileFactsTipText kRedirectedTip{15, "Перенаправлен на: %s"};
 
 // What the server said of the file whose size is shown, a line each, in `texts`' language:
 // its name, its media type, when it last changed (in local time, "2024-05-01 14:00"),
