@@ -1,11 +1,11 @@
 #include "cli/ListLineFormat.h"
 
 #include <algorithm>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliSizeView.h"
 #include "texts/FileSizeFormat.h"
+#include "texts/TimeText.h"
 
 namespace {
 
@@ -51,13 +51,7 @@ const char* OutcomeName(SizeQueryOutcome outcome) {
   return "no-size";
 }
 
-std::string IsoUtcTime(std::int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  char text[32];
-  if (!gmtime_r(&time, &utc) || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) return {};
-  return text;
-}
+std::string IsoUtcTime(std::int64_t seconds) { return UtcTimeText(seconds, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::string TsvLine(const std::string& address, const SizeQueryReport& report, bool human) {
   std::string size;
@@ -80,6 +74,7 @@ std::string JsonLine(const std::string& address, const SizeQueryReport& report) 
   line["last_modified"] = modified.empty() ? Json(nullptr) : Json(modified);
   line["accepts_ranges"] = OrNull(facts.acceptsRanges);
   line["content_encoding"] = OrNull(facts.contentEncoding);
+  line["file_name"] = OrNull(facts.fileName);
   if (report.pageLength) line["length"] = *report.pageLength;
   if (const auto& folder = report.folder) {
     line["files"] = folder->files;

@@ -137,7 +137,8 @@ void MainDialogQueryLink::ShowFileSize(ByteTotal size) {
 }
 
 void MainDialogQueryLink::ReportQuery(const SizeQueryReport& report) {
-  if (!report.folder || !report.size) return;
+  if (!report.size) return;
+  if (!report.folder) return OnWindow([&report](QueryDisplay& display) { display.ShowFileFacts(report.facts); });
   const FolderTally tally = *report.folder;
   OnWindow([&tally](QueryDisplay& display) { display.ShowFolderCounts(tally.files, tally.folders); });
 }

@@ -51,7 +51,8 @@ class MainDialogQueryLink : public SizeQueryView, public std::enable_shared_from
   void SetQueryButtonsEnabled(bool enabled) override;
   // Waits for nothing: the newest progress is kept and shown when the UI thread comes to it.
   void ShowWalkProgress(const FolderTally& soFar) override;
-  // A folder's total tells the window what it was added up from.
+  // A folder's total tells the window what it was added up from; a file's size what the
+  // server said of the file.
   void ReportQuery(const SizeQueryReport& report) override;
   const LanguageTable& LanguageTexts() const override { return m_texts; }
 

@@ -1,11 +1,13 @@
 #include "mainwindow/MainQueryDisplay.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QToolTip>
 
 #include "settings/ProgramSettings.h"
 #include "localisation/LocalizedTexts.h"
+#include "mainwindow/FileFactsTip.h"
 #include "texts/FileSizeFormat.h"
 #include "query/SizeQueryMessages.h"
 
@@ -35,7 +37,7 @@ void MainQueryDisplay::ShowSizeText(const QString& text) {
 
 void MainQueryDisplay::ShowSize(ByteTotal size) {
   if (!m_controls) return;
-  m_sizeShown = ShownSize{size, m_settings.GroupDigits, std::nullopt};
+  m_sizeShown = ShownSize{size, m_settings.GroupDigits, std::nullopt, std::nullopt};
   ShowSizeTip();
   SetTextAndUpdate(m_controls->size, QString::fromStdString(FormatFileSize(size, m_settings.GroupDigits)));
 }
@@ -43,6 +45,12 @@ void MainQueryDisplay::ShowSize(ByteTotal size) {
 void MainQueryDisplay::ShowFolderCounts(std::uint64_t files, std::uint64_t folders) {
   if (!m_sizeShown) return;
   m_sizeShown->addedUpFrom = FolderCounts{files, folders};
+  ShowSizeTip();
+}
+
+void MainQueryDisplay::ShowFileFacts(const AnswerFacts& facts) {
+  if (!m_sizeShown) return;
+  m_sizeShown->fileFacts = facts;
   ShowSizeTip();
 }
 
@@ -64,7 +72,7 @@ void MainQueryDisplay::ShowWalkProgress(std::uint64_t files, ByteTotal bytes) {
 
 // The size box's tip gives the shown size in binary units too, in the current language
 // and grouped as the box shows it, and under it the files and folders a folder's total was
-// added up from; a box without a size has no tip.
+// added up from, or what the server said of a file; a box without a size has no tip.
 void MainQueryDisplay::ShowSizeTip() {
   if (!m_controls) return;
   QString tip;
@@ -77,7 +85,7 @@ void MainQueryDisplay::ShowSizeTip() {
       m_texts.GetString(kFolderCountsId, countsPattern);
       text += "\n" + FormatFolderCounts(countsPattern, counts->files, counts->folders, m_sizeShown->groupDigits);
     }
-    tip = WidgetText(text);
+    tip = WidgetText(text) + FileFactsLines();
   }
   QLineEdit* box = m_controls->size;
   const QString tipBefore = box->toolTip();
@@ -89,4 +97,17 @@ void MainQueryDisplay::ShowSizeTip() {
     QToolTip::hideText();
   else
     QToolTip::showText(QCursor::pos(), tip, box);
+}
+
+// A server's name or address may be as long as it likes; a tip wider than the screen would
+// hide its middle anyway, so long lines lose theirs, where the end (a name's extension)
+// stays readable.
+QString MainQueryDisplay::FileFactsLines() const {
+  if (!m_sizeShown || !m_sizeShown->fileFacts) return {};
+  const QFontMetrics metrics(QToolTip::font());
+  const int widest = metrics.averageCharWidth() * 80;
+  QString lines;
+  for (const std::string& line : FileFactsTipLines(*m_sizeShown->fileFacts, m_texts.Table()))
+    lines += "\n" + metrics.elidedText(WidgetText(line), Qt::ElideMiddle, widest);
+  return lines;
 }

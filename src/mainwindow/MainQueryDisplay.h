@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "mainwindow/QueryDisplay.h"
+#include "query/SizeQueryReport.h"
 
 class LocalizedTexts;
 class QLineEdit;
@@ -35,6 +36,7 @@ class MainQueryDisplay final : public QueryDisplay {
   void EnableQueryButtons(bool enabled) override;
   void ShowWalkProgress(std::uint64_t files, ByteTotal bytes) override;
   void ShowFolderCounts(std::uint64_t files, std::uint64_t folders) override;
+  void ShowFileFacts(const AnswerFacts& facts) override;
   // The size box's tip, told again (in another language, say).
   void ShowSizeTip();
 
@@ -47,7 +49,11 @@ class MainQueryDisplay final : public QueryDisplay {
     ByteTotal bytes;
     bool groupDigits;
     std::optional<FolderCounts> addedUpFrom;  // when the size is a folder's total
+    std::optional<AnswerFacts> fileFacts;     // when the size is a file's and the query has ended
   };
+
+  // Each of the file's facts on a line of its own, each line after a line break.
+  QString FileFactsLines() const;
 
   const ProgramSettings& m_settings;
   LocalizedTexts& m_texts;

@@ -6,6 +6,8 @@
 
 #include "core/ByteTotal.h"
 
+struct AnswerFacts;
+
 // What a size query reads and shows in the window: the URL box, the status line, the size
 // box and the two buttons. Each change is painted at once. UI thread only.
 class QueryDisplay {
@@ -21,6 +23,8 @@ class QueryDisplay {
   virtual void ShowWalkProgress(std::uint64_t files, ByteTotal bytes) = 0;
   // The size shown is a folder's total, added up from these: the size box's tip says so.
   virtual void ShowFolderCounts(std::uint64_t files, std::uint64_t folders) = 0;
+  // The size shown is a file's, of which the server said these: the size box's tip says them.
+  virtual void ShowFileFacts(const AnswerFacts& facts) = 0;
 
  protected:
   ~QueryDisplay() = default;

@@ -8,8 +8,10 @@
 #include "core/AsciiLower.h"
 #include "core/ReadDigits.h"
 #include "core/TrimBlanks.h"
+#include "net/ContentDisposition.h"
 #include "net/InternetException.h"
 #include "net/InternetSession.h"
+#include "net/SafeFileName.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ struct HeadReader {
     facts.lastModified = ReadLastModified();
     facts.acceptsRanges = ReadAcceptsRanges();
     if (const auto encoding = Value("Content-Encoding")) facts.contentEncoding = HttpFile::ReadContentEncoding(*encoding);
+    if (const auto disposition = Value("Content-Disposition")) facts.fileName = ContentDisposition::FileName(*disposition);
     retryAfter = Value("Retry-After");
   }
 
@@ -262,6 +265,10 @@ std::unique_ptr<HttpFile> HttpFile::Open(InternetSession& session, CURL* curl, c
   std::optional<std::uint32_t> status;
   if (code > 0) status = static_cast<std::uint32_t>(code);
   reader.facts.finalAddress = reader.EffectiveUrl();
+  long followed = 0;
+  curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &followed);
+  reader.facts.redirected = followed > 0 && reader.facts.finalAddress != address;
+  if (!reader.facts.fileName) reader.facts.fileName = SafeFileName::OfAddress(reader.facts.finalAddress);
   if (status) reader.facts.replyCode = code;
   return std::unique_ptr<HttpFile>(new HttpFile(status, reader.contentLength, reader.rangeTotal,
                                                 std::move(reader.facts), std::nullopt, std::move(reader.retryAfter)));

@@ -13,6 +13,7 @@
 #include "net/InternetException.h"
 #include "net/InternetSession.h"
 #include "net/ParsedUrl.h"
+#include "net/SafeFileName.h"
 #include "query/PageAnswerRule.h"
 #include "query/QueryRequest.h"
 #include "query/SizeQueryMessages.h"
@@ -210,7 +211,10 @@ class SizeQuery {
                         : code == 200u ? file->QueryInfoContentLength()
                                        : std::nullopt;
       if (!size) return false;
+      // Asked at the final address, the second answer knows nothing of the redirects before it.
+      const bool redirected = m_report.facts.redirected;
       m_report.facts = file->Facts();
+      m_report.facts.redirected = m_report.facts.redirected || redirected;
       Show(kAnswerReceived);
       ShowSize(*size);
       return true;
@@ -232,6 +236,7 @@ class SizeQuery {
       throw InternetException(CURLE_URL_MALFORMAT, "the redirect names no usable FTP address");
     m_report.facts = AnswerFacts{};
     m_report.facts.finalAddress = address;
+    m_report.facts.redirected = true;
     AskFtpServer(*url);
   }
 
@@ -245,6 +250,8 @@ class SizeQuery {
       connection->Close();
       return;
     }
+    // FTP sends no name of its own: the file is called as its address says.
+    m_report.facts.fileName = SafeFileName::OfAddress(m_report.facts.finalAddress);
     auto size = found.entry ? found.entry->size : std::nullopt;
     if (!size && m_askSizeOtherWays) size = AskFtpSize(*connection, url.objectPath);
     if (size) {

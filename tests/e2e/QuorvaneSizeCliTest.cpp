@@ -350,3 +350,38 @@ TEST_F(QuorvaneSizeCli, ACompressedLengthSaysSo) {
   EXPECT_NE(identity.out.find("\"content_encoding\":null"), std::string::npos) << identity.out;
   EXPECT_NE(identity.out.find("\"verdict_id\":1012"), std::string::npos) << identity.out;
 }
+
+// The name a download would be saved under: the server's, the extended form first, else the
+// last segment of where the answer came from; never a path.
+TEST_F(QuorvaneSizeCli, JsonNamesTheFile) {
+  const auto raw = [](const std::string& headers, const std::string& name) {
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: 7\r\nConnection: close\r\n\r\n1234567";
+    return s_server->Url("http", "/raw/" + Base64Url(answer) + name + "?close=1");
+  };
+  const std::string tree = MakeTempFolder();
+  std::ofstream(tree + "/one file.bin") << "1234567";
+  auto ftp = TestServer::Ftp(tree);
+  const std::string moved = raw("", "/moved.bin");
+  struct Case {
+    std::string address;
+    std::string fileName;  // as JSON writes it
+  };
+  const Case cases[] = {
+      {raw("Content-Disposition: attachment; filename=\"fallback.txt\"; "
+           "filename*=UTF-8''%E2%82%AC%20rates.txt\r\n",
+           "/download.php"),
+       "\"\xe2\x82\xac rates.txt\""},
+      {raw("Content-Disposition: attachment; filename=\"../../etc/passwd\"\r\n", "/x"), "\"passwd\""},
+      {raw("", "/%D1%84%D0%B0%D0%B9%D0%BB.iso"), "\"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.iso\""},
+      {raw("Content-Disposition: inline\r\n", "/"), "null"},
+      {s_server->Url("http", "/redirect/" + Base64Url(moved) + "/asked.bin"), "\"moved.bin\""},
+      {ftp->Url("ftp", "/one%20file.bin"), "\"one file.bin\""},
+  };
+  for (const Case& c : cases) {
+    const auto json = RunSize({"--json", c.address});
+    EXPECT_EQ(json.exitStatus, 0) << c.address << "\n" << json.err;
+    EXPECT_NE(json.out.find("\"file_name\":" + c.fileName), std::string::npos) << c.address << "\n" << json.out;
+  }
+  std::filesystem::remove_all(tree);
+}

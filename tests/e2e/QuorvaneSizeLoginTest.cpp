@@ -118,6 +118,23 @@ TEST_F(QuorvaneSizeLogin, NginxsCompressedAndUnsignedAnswersSaySo) {
   EXPECT_EQ(trusted.out, "777\n") << trusted.err;
 }
 
+// nginx's Content-Disposition names the file in both its forms, the extended one first;
+// without one, the address does.
+TEST_F(QuorvaneSizeLogin, NginxsContentDispositionNamesTheFile) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{Nginx("/disposition/plain.bin")}, "\"annual report.pdf\""},
+      {{Nginx("/disposition/star.bin")}, "\"\xd0\xbe\xd1\x82\xd1\x87\xd1\x91\xd1\x82.pdf\""},
+      {{"-u", "me:secret", Nginx("/private/file.bin")}, "\"file.bin\""},
+  };
+  for (const auto& [arguments, fileName] : cases) {
+    std::vector<std::string> withJson = {"--json"};
+    withJson.insert(withJson.end(), arguments.begin(), arguments.end());
+    const auto result = RunSize(withJson);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("\"file_name\":" + fileName), std::string::npos) << result.out;
+  }
+}
+
 // A list shares one cookie jar: the file's cookies reach every address they are for.
 TEST_F(QuorvaneSizeLogin, AListSendsTheCookieFileToEveryAddress) {
   const std::string cookies = s_folder + "/list-cookies.txt";

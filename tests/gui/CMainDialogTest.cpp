@@ -22,6 +22,7 @@
 #include "FakeQueries.h"
 #include "TestServers.h"
 #include "TestServices.h"
+#include "TimeZoneForTest.h"
 #include "controls/CIconButton.h"
 #include "mainwindow/CMainDialog.h"
 #include "mainwindow/MainDialogQueryLink.h"
@@ -600,19 +601,22 @@ TEST_F(MainDialogTest, TheSizeBoxTipGivesBinaryUnits) {
   UrlBox(d)->setText(QString::fromStdString(server->Url("http", "/file/5000000000")));
   d.OnOK();
   EXPECT_TRUE(Eventually([&] { return SizeBox(d)->text() == QString("5 000 000 000"); }));
-  EXPECT_EQ(SizeBox(d)->toolTip(), "4.66 GiB (5 000 000 000 байт)");
-  // The query ends after the size shows; only then does the button take another.
-  EXPECT_TRUE(Eventually([&] { return QueryButton(d)->isEnabled(); }));
+  // The query ends after the size shows; only then does the button take another, and the
+  // tip has the file's facts too.
+  EXPECT_TRUE(Eventually([&] { return QueryButton(d)->isEnabled() && !d.QueryLink()->Busy(); }));
+  EXPECT_EQ(SizeBox(d)->toolTip(), "4.66 GiB (5 000 000 000 байт)\nИмя файла: 5000000000\nТип: application/octet-stream");
   // The user hovers the box: the tip is on screen from here on.
   QToolTip::showText(SizeBox(d)->mapToGlobal(SizeBox(d)->rect().center()), SizeBox(d)->toolTip(), SizeBox(d));
   ASSERT_TRUE(QToolTip::isVisible());
 
+  // Each line is its own text: one the language file lacks stays built in.
   const std::string folder = MakeTempFolder();
-  std::ofstream(folder + "/en.lng") << "7=%s (%s bytes)\r\n";
+  std::ofstream(folder + "/en.lng") << "7=%s (%s bytes)\r\n11=Type: %s\r\n";
   ASSERT_TRUE(m_app->Languages().LoadFromPath(folder + "/en.lng", true));
   d.SetControlTexts();
-  EXPECT_EQ(SizeBox(d)->toolTip(), "4.66 GiB (5 000 000 000 bytes)");
-  EXPECT_EQ(QToolTip::text(), "4.66 GiB (5 000 000 000 bytes)") << "the tip on screen says it too";
+  const QString english = "4.66 GiB (5 000 000 000 bytes)\nИмя файла: 5000000000\nType: application/octet-stream";
+  EXPECT_EQ(SizeBox(d)->toolTip(), english);
+  EXPECT_EQ(QToolTip::text(), english) << "the tip on screen says it too";
   std::filesystem::remove_all(folder);
 
   // A new query empties the box, and the tip goes with the size, also from the screen.
@@ -621,6 +625,61 @@ TEST_F(MainDialogTest, TheSizeBoxTipGivesBinaryUnits) {
   EXPECT_TRUE(Eventually([&] { return SizeBox(d)->text().isEmpty(); }));
   EXPECT_EQ(SizeBox(d)->toolTip(), "");
   EXPECT_TRUE(Eventually([] { return !QToolTip::isVisible(); })) << QToolTip::text().toStdString();
+}
+
+// Once a file's size is in, the tip says what the server said of the file, a line each in
+// the window's language: the name it gives, the media type, the last change in local time,
+// whether a download could be resumed, and where the redirect led, cut in its middle when
+// too long to show. Facts the server did not give have no line, and the next query takes
+// the others away.
+TEST_F(MainDialogTest, TheSizeBoxTipTellsWhatTheServerSaidOfTheFile) {
+  const TimeZoneForTest zone(kThreeHoursEastOfUtc);
+  auto server = Server();
+  const std::string answer =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/x-iso9660-image\r\n"
+      "Content-Disposition: attachment; filename=\"disc.iso\"; filename*=UTF-8''%D0%B4%D0%B8%D1%81%D0%BA.iso\r\n"
+      "Last-Modified: Wed, 01 May 2024 12:00:00 GMT\r\nAccept-Ranges: bytes\r\n"
+      "Content-Length: 5000000000\r\nConnection: close\r\n\r\n";
+  const std::string file = server->Url("http", "/raw/" + Base64Url(answer) + "/download?close=1");
+  const std::string bare = server->Url(
+      "http", "/raw/" + Base64Url("HTTP/1.1 200 OK\r\nAccept-Ranges: none\r\nContent-Length: 42\r\n\r\n") +
+                  "/?close=1");
+  Shown shown;
+  CMainDialog& d = shown.dialog;
+  const auto ask = [&d](const std::string& address, const QString& size) {
+    UrlBox(d)->setText(QString::fromStdString(address));
+    d.OnOK();
+    // The facts come as the query ends, after its size.
+    EXPECT_TRUE(Eventually([&] { return SizeBox(d)->text() == size && !d.QueryLink()->Busy(); }))
+        << SizeBox(d)->text().toStdString();
+    return SizeBox(d)->toolTip().split('\n');
+  };
+  const auto checkRedirectLine = [&file](const QString& line, const QString& label) {
+    EXPECT_TRUE(line.startsWith(label + "http://127.0.0.1")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("/download?close=1")) << line.toStdString();
+    EXPECT_TRUE(line.contains(QChar(0x2026))) << line.toStdString();
+    EXPECT_LT(line.size(), QString::fromStdString(file).size()) << line.toStdString();
+  };
+
+  const QStringList russian = ask(server->Url("http", "/redirect/" + Base64Url(file) + "/asked"), "5 000 000 000");
+  ASSERT_EQ(russian.size(), 6) << SizeBox(d)->toolTip().toStdString();
+  EXPECT_EQ(russian.mid(0, 5), QStringList({"4.66 GiB (5 000 000 000 байт)", "Имя файла: диск.iso",
+                                            "Тип: application/x-iso9660-image", "Изменён: 2024-05-01 15:00",
+                                            "Докачка поддерживается"}));
+  checkRedirectLine(russian[5], "Перенаправлен на: ");
+
+  ASSERT_TRUE(m_app->Languages().LoadFromPath(QUORVANE_TEST_SUPPORT_DIR "/../../res/Language/QVN_eng.lng", true));
+  d.SetControlTexts();
+  const QStringList english = SizeBox(d)->toolTip().split('\n');
+  ASSERT_EQ(english.size(), 6) << SizeBox(d)->toolTip().toStdString();
+  EXPECT_EQ(english.mid(0, 5), QStringList({"4.66 GiB (5 000 000 000 bytes)", "File name: диск.iso",
+                                            "Type: application/x-iso9660-image", "Last modified: 2024-05-01 15:00",
+                                            "A download can be resumed"}));
+  checkRedirectLine(english[5], "Redirected to: ");
+
+  // Asked where it is, an answer with no name, no type and no date: only what it said.
+  EXPECT_EQ(ask(bare, "42"), QStringList({"42 B (42 bytes)", "A download cannot be resumed"}));
+  EXPECT_EQ(ask(file, "5 000 000 000").size(), 5) << "no redirect, no line for one";
 }
 
 // An FTP folder and a web index page with the option on: the total in the size box, the

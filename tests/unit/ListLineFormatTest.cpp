@@ -59,6 +59,7 @@ TEST(ListLineFormat, JsonLinesParseBackWhateverTheyHold) {
   full.facts.contentType = std::string(kType, sizeof kType - 1);
   full.facts.lastModified = 1714564800;
   full.facts.acceptsRanges = true;
+  full.facts.fileName = "\xd1\x84 \"1\".iso";
   static const char kAddress[] = "http://a/\"q\"\\back\x01\x1f\x7f\xff\xfe\xc3";
   const std::string address(kAddress, sizeof kAddress - 1);
 
@@ -73,12 +74,13 @@ TEST(ListLineFormat, JsonLinesParseBackWhateverTheyHold) {
   EXPECT_EQ(line["content_type"], "text/\x01pl\xc3\xa4in\xef\xbf\xbd");
   EXPECT_EQ(line["last_modified"], "2024-05-01T12:00:00Z");
   EXPECT_EQ(line["accepts_ranges"], true);
+  EXPECT_EQ(line["file_name"], "\xd1\x84 \"1\".iso");
 
   SizeQueryReport notAsked;
   notAsked.outcome = SizeQueryOutcome::OtherService;
   const auto bare = nlohmann::json::parse(JsonLine("gopher://a/", notAsked));
   for (const char* key : {"final_address", "size", "verdict", "verdict_id", "status", "content_type",
-                          "last_modified", "accepts_ranges", "content_encoding"})
+                          "last_modified", "accepts_ranges", "content_encoding", "file_name"})
     EXPECT_TRUE(bare[key].is_null()) << key;
   EXPECT_EQ(bare["outcome"], "not-asked");
 }
