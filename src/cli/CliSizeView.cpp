@@ -1,18 +1,12 @@
 #include "cli/CliSizeView.h"
 
+#include "query/ListLine.h"
+
 #include "cli/StandardOutput.h"
 #include "texts/LanguageTable.h"
 #include "texts/FileSizeFormat.h"
 
-std::string CliSizeView::OneLine(std::string text) {
-  std::string line;
-  line.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    line.push_back(text[i] == '\r' || text[i] == '\n' ? ' ' : text[i]);
-  }
-  return line;
-}
+std::string CliSizeView::OneLine(std::string text) { return ListLine::OneLine(std::move(text)); }
 
 void CliSizeView::SetStatusText(const std::string& text) {
   m_statusOut << OneLine(text) << std::endl;

@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "cli/CliSizeView.h"
+#include "query/ListLine.h"
 #include "texts/FileSizeFormat.h"
 #include "texts/TimeText.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A verdict's tabs would break the columns; its line breaks, like the address's, the line.
-std::string VerdictField(const std::string& text) {
-  std::string field = CliSizeView::OneLine(text);
-  std::replace(field.begin(), field.end(), '\t', ' ');
-  return field;
-}
 
 template <typename T>
 Json OrNull(const std::optional<T>& value) {
@@ -54,9 +47,7 @@ const char* OutcomeName(SizeQueryOutcome outcome) {
 std::string IsoUtcTime(std::int64_t seconds) { return UtcTimeText(seconds, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::string TsvLine(const std::string& address, const SizeQueryReport& report, bool human) {
-  std::string size;
-  if (report.size) size = human ? FormatBinaryUnits(*report.size) : FormatFileSize(*report.size, false);
-  return size + '\t' + VerdictField(report.verdictText) + '\t' + CliSizeView::OneLine(address);
+  return ListLine::Tsv(address, report, human);
 }
 
 std::string JsonLine(const std::string& address, const SizeQueryReport& report) {
