@@ -25,16 +25,17 @@ const ControlTextEntry CSettingsDialog::SettingsTextTable[] = {
     {IDC_SINGLE_INSTANCE, 106},        {IDC_SAVE_WINDOW_POS, 107},
     {IDC_LANGUAGE_LABEL, 108},         {IDC_ASK_HTTPS, 109},
     {IDC_ASK_SIZE_OTHER_WAYS, 110},    {IDC_ADD_UP_FOLDERS, 111},
-    {IDC_COOKIE_FILE_LABEL, 112},      {ControlTextEntry::kEnd, 0}};
+    {IDC_COOKIE_FILE_LABEL, 112},      {IDC_ASK_EVERY_LINK, 114},
+    {ControlTextEntry::kEnd, 0}};
 
 namespace {
 
 // The designed 180 x 113 units, a row taller for each option beyond the design's five:
-// https, asking for the size other ways, and adding folders up; and a row below the
-// language file's for the cookie file's box.
+// https, asking for the size other ways, adding folders up and sizing every link; and a row
+// below the language file's for the cookie file's box.
 constexpr int kDialogWidth = 180;
 constexpr int kRow = 12;
-constexpr int kAddedRows = 3 * kRow;
+constexpr int kAddedRows = 4 * kRow;
 constexpr int kCookieRow = 70 + kAddedRows + 16;
 constexpr int kAddedBelow = 16;
 constexpr int kButtonRow = 92 + kAddedRows + kAddedBelow;
@@ -72,6 +73,8 @@ void CSettingsDialog::CreateControls() {
       {m_checkAskSizeOtherWays, IDC_ASK_SIZE_OTHER_WAYS, "Узнавать размер и &другими способами", 56 + 2 * kRow,
        m_settings.AskSizeOtherWays},
       {m_checkAddUpFolders, IDC_ADD_UP_FOLDERS, "Подсчитывать размер &папок", 56 + 3 * kRow, m_settings.AddUpFolders},
+      {m_checkAskEveryLink, IDC_ASK_EVERY_LINK, "Узнавать размер &каждой ссылки скопированного текста", 56 + 4 * kRow,
+       m_settings.AskEveryLink},
   };
   for (const Box& each : boxes) {
     each.box = new QCheckBox(each.text, this);
@@ -146,7 +149,8 @@ void CSettingsDialog::LayOutControls() {
   };
   int right = 0;
   for (QCheckBox* box : {m_checkWatchClipboard, m_checkAutoAskSize, m_checkGroupDigits, m_checkSingleInstance,
-                         m_checkSaveWindowPos, m_checkAskHttps, m_checkAskSizeOtherWays, m_checkAddUpFolders})
+                         m_checkSaveWindowPos, m_checkAskHttps, m_checkAskSizeOtherWays, m_checkAddUpFolders,
+                         m_checkAskEveryLink})
     right = std::max(right, widen(box, DialogUnits(0, 0, 166, 0).width()));
 
   const int labelRight = widen(m_labelLanguage, DialogUnits(0, 0, 75, 0).width());
@@ -213,6 +217,7 @@ void CSettingsDialog::accept() {
   m_settings.AskHttps = m_checkAskHttps->isChecked();
   m_settings.AskSizeOtherWays = m_checkAskSizeOtherWays->isChecked();
   m_settings.AddUpFolders = m_checkAddUpFolders->isChecked();
+  m_settings.AskEveryLink = m_checkAskEveryLink->isChecked();
   // The language the list shows, picked or not: a stored file that is gone gives way to the
   // entry shown in its place, so the next start finds a file to load.
   const QString chosen = LanguageList->currentText();

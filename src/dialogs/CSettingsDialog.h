@@ -16,7 +16,7 @@ class QPushButton;
 class QToolButton;
 struct ProgramSettings;
 
-// The five on/off options, the https, other-ways and folder options, the language file and the
+// The five on/off options, the https, other-ways, folder and every-link options, the language file and the
 // cookie file. What the controls show are copies: the settings change only on OK, which also
 // stores all of them at once.
 class CSettingsDialog : public CLocalizedDialog {
@@ -33,6 +33,7 @@ class CSettingsDialog : public CLocalizedDialog {
     IDC_ASK_HTTPS = 1009,
     IDC_ASK_SIZE_OTHER_WAYS = 1010,
     IDC_ADD_UP_FOLDERS = 1011,
+    IDC_ASK_EVERY_LINK = 1012,
     IDC_LANGUAGE_LABEL = 1018,
     IDC_LANGUAGE_LIST = 1019,
     IDC_COOKIE_FILE_LABEL = 1020,
@@ -77,6 +78,7 @@ class CSettingsDialog : public CLocalizedDialog {
   QCheckBox* m_checkAskHttps;
   QCheckBox* m_checkAskSizeOtherWays;
   QCheckBox* m_checkAddUpFolders;
+  QCheckBox* m_checkAskEveryLink;
   QLabel* m_labelLanguage;
   QLabel* m_labelCookieFile;
   QLineEdit* m_editCookieFile;

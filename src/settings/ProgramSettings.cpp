@@ -29,6 +29,7 @@ const StoredValue kStoredValues[] = {
     {"AskSizeOtherWays", &ProgramSettings::AskSizeOtherWays},
     {"AddUpFolders", &ProgramSettings::AddUpFolders},
     {"CookieFile", &ProgramSettings::CookieFile},
+    {"AskEveryLink", &ProgramSettings::AskEveryLink},
 };
 
 // A switch is stored as a number: any but 0 is on.

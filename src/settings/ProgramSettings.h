@@ -31,6 +31,9 @@ struct ProgramSettings {
   // An address that names a folder gets the total of the files below it rather than the
   // folder verdict. Off unless the user opts in, as AskHttps.
   bool AddUpFolders = false;
+  // A copied text with two or more links opens the links window, which sizes them all,
+  // rather than being no address. Off unless the user opts in, as AskHttps.
+  bool AskEveryLink = false;
   // A Netscape cookie file whose cookies go with the queries to the hosts they are for;
   // empty: none.
   std::string CookieFile;

@@ -121,11 +121,12 @@ TEST(ProgramSettings, RoundTripsAndNormalisesBooleans) {
 
   EXPECT_TRUE(settings.Save(store));
   EXPECT_EQ(store.m_commits, 1) << "the whole file is written once";
-  EXPECT_EQ(store.m_committed, 13) << "every value is in that one commit";
+  EXPECT_EQ(store.m_committed, 14) << "every value is in that one commit";
   EXPECT_EQ(store.m_uncommitted, 0);
   EXPECT_EQ(store.m_ints["Settings/TopmostWindow"], 1);
   EXPECT_EQ(store.m_ints["Settings/WatchClipboard"], 0);
-  EXPECT_EQ(store.m_ints.size(), 11u) << "eight numbers, AskHttps, AskSizeOtherWays and AddUpFolders";
+  EXPECT_EQ(store.m_ints.size(), 12u) << "eight numbers, AskHttps, AskSizeOtherWays, AddUpFolders and AskEveryLink";
+  EXPECT_EQ(store.m_ints["Settings/AskEveryLink"], 0) << "a store from before the option gets it off";
   EXPECT_EQ(store.m_ints["Settings/AskHttps"], 0) << "a store from before the option gets it off";
   EXPECT_EQ(store.m_ints["Settings/AskSizeOtherWays"], 0) << "a store from before the option gets it off";
   EXPECT_EQ(store.m_ints["Settings/AddUpFolders"], 0) << "a store from before the option gets it off";
