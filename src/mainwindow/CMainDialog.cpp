@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -36,6 +38,9 @@
 #include "mainwindow/MainDialogQueryLink.h"
 #include "query/QueryRequest.h"
 #include "mainwindow/WindowPositionRule.h"
+#include "links/CLinksWindow.h"
+#include "query/CopiedLinks.h"
+#include "query/LoginFiles.h"
 #include "net/NetrcFile.h"
 #include "texts/FileSizeFormat.h"
 #include "query/QueryService.h"
@@ -73,6 +78,14 @@ QIcon ButtonIcon(const std::string& name) {
   icon.addPixmap(QPixmap::fromImage(EmbeddedIcon(name.c_str())));
   icon.addPixmap(QPixmap::fromImage(EmbeddedIcon((name + "-32").c_str())));
   return icon;
+}
+
+// The links of a copy, from its HTML where it has some (a part of a page: its anchors), else
+// from its text; only the first bytes of a large copy are read.
+CopiedLinkList CopiedLinksOf(const QMimeData& data, bool askHttps) {
+  const auto firstBytes = [](const QString& text) { return text.toUtf8().left(CopiedLinks::kMostBytesRead).toStdString(); };
+  if (data.hasHtml()) return CopiedLinks::FromHtml(firstBytes(data.html()), askHttps);
+  return CopiedLinks::FromText(firstBytes(data.text()), askHttps);
 }
 
 }  // namespace
@@ -122,6 +135,9 @@ void CMainDialog::CreateControls() {
   m_btnQuery->setDefault(true);
 
   m_editStatus = new QLineEdit(this);
+  // A drop anywhere on the window is the window's (dropEvent), not a box's insertion.
+  setAcceptDrops(true);
+  for (QLineEdit* box : {m_editURL, m_editSize, m_editStatus}) box->setAcceptDrops(false);
   m_editStatus->setReadOnly(true);
   m_editStatus->setFocusPolicy(Qt::ClickFocus);
 
@@ -264,6 +280,7 @@ void CMainDialog::PutInTopmostBand(bool topmost) {
 void CMainDialog::OnTopmost() {
   const bool topmost = m_checkTopmost->isChecked();
   PutInTopmostBand(topmost);
+  if (m_linksWindow) m_linksWindow->SetTopmost(topmost);
   m_settings.TopmostWindow = topmost;
   SaveSettings();
 }
@@ -329,11 +346,30 @@ void CMainDialog::OnSettings() {
 }
 
 bool CMainDialog::TakeURLFromClipboard(bool fromButton) {
-  // A disabled query button means a query is running: the clipboard is not even read.
-  if (!m_btnQuery->isEnabled()) return false;
   // Asking another program for its text blocks; Qt gives up on an owner that does not
   // answer within its clipboard timeout (5 s), and the capture then finds no text.
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  // The links window's own copy is the user's to paste elsewhere, never a new list.
+  if (!fromButton && data && data->hasFormat(CLinksWindow::kOwnCopyFormat)) return false;
+  return TakeFromData(data, fromButton);
+}
+
+bool CMainDialog::TakeEveryLink(const QMimeData& data) {
+  if (!m_settings.AskEveryLink) return false;
+  const CopiedLinkList links = CopiedLinksOf(data, m_settings.AskHttps);
+  if (links.addresses.size() < 2) return false;
+  if (!m_linksWindow) m_linksWindow = new CLinksWindow(m_settings, m_texts, this);
+  m_linksWindow->SetTopmost(m_settings.TopmostWindow);
+  QueryRequest request = Request();
+  request.unreadableFile = LoginFiles::Take(request);
+  m_linksWindow->ShowLinks(links.addresses, links.leftOut, request);
+  return true;
+}
+
+bool CMainDialog::TakeFromData(const QMimeData* data, bool fromButton) {
+  if (data && TakeEveryLink(*data)) return true;
+  // A disabled query button means a query is running: the text is not even read.
+  if (!m_btnQuery->isEnabled()) return false;
   if (!data || !data->hasText()) return false;
   const ClipboardCapture capture =
       CaptureFromClipboard(data->text().toStdString(), Address().toStdString(), m_settings.AskHttps);
@@ -349,6 +385,26 @@ bool CMainDialog::TakeURLFromClipboard(bool fromButton) {
     m_display.ShowStatus(WidgetText(Text(m_texts.Table(), kBadAddress)));
   }
   return false;
+}
+
+// A link or a text dropped anywhere on the window is taken as the paste button takes one.
+void CMainDialog::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasText() || data->hasHtml() || data->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainDialog::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  // A dragged link may come as its address list alone.
+  QMimeData text;
+  if (!data->hasText() && !data->hasHtml() && data->hasUrls()) {
+    QStringList addresses;
+    for (const QUrl& url : data->urls()) addresses << url.toString();
+    text.setText(addresses.join('\n'));
+    data = &text;
+  }
+  event->acceptProposedAction();
+  TakeFromData(data, true);
 }
 
 // Enter reaches the default button; a dialog's own accept would close the window.

@@ -15,6 +15,8 @@
 #include "mainwindow/MainQueryDisplay.h"
 
 class CIconButton;
+class CLinksWindow;
+class QMimeData;
 class LocalizedTexts;
 class ProfileStore;
 class QueryService;
@@ -80,6 +82,11 @@ class CMainDialog : public CLocalizedDialog {
   // Takes an HTTP or FTP address from the clipboard into the URL box and, when the user
   // wants it, asks for its size. True for a usable address or the URL box's own text.
   bool TakeURLFromClipboard(bool fromButton);
+  // The same for a copied or dropped text; with AskEveryLink, one with two or more links
+  // goes to the links window instead.
+  bool TakeFromData(const QMimeData* data, bool fromButton);
+  // The links window, made on its first use; none before.
+  CLinksWindow* LinksWindow() const { return m_linksWindow; }
   // The texts of the labels, check box, tooltips and menu item, set again after the
   // language changed: built-in texts where the table has none.
   void SetControlTexts();
@@ -102,6 +109,8 @@ class CMainDialog : public CLocalizedDialog {
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void accept() override;
   void done(int result) override;
 
@@ -124,6 +133,9 @@ class CMainDialog : public CLocalizedDialog {
   void AbandonRunningQuery();
   // Stores the settings; a failure is said on stderr. Returns whether they were stored.
   bool SaveSettings();
+  // Every link of the text, when it holds two or more and the user wants them all sized:
+  // they go to the links window. False when the text is left to the one-address rule.
+  bool TakeEveryLink(const QMimeData& data);
 
   ProgramSettings& m_settings;
   ProfileStore& m_profile;
@@ -149,4 +161,5 @@ class CMainDialog : public CLocalizedDialog {
   bool m_destroyed = false;
   bool m_settingsSavedAtClose = true;
   QTimer m_clipboardSettled;  // runs from the latest change that is to be taken
+  CLinksWindow* m_linksWindow = nullptr;
 };

@@ -49,13 +49,13 @@ class ClipboardWatching : public ::testing::Test {
     // to copy something in the other program.
     std::this_thread::sleep_for(1s);
   }
-  // Another program copies `text` and keeps serving it, like any clipboard owner.
-  void Copy(const std::string& text) {
+  // Another program copies `text` (as `type`) and keeps serving it, like any clipboard owner.
+  void Copy(const std::string& text, const std::string& type = "") {
     const std::string file = m_folder + "/copied";
     std::ofstream(file, std::ios::binary) << text;
-    m_owner = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-i", file},
-        std::vector<std::string>{"DISPLAY=" + m_display.Name()});
+    std::vector<std::string> xclip = {"xclip", "-quiet", "-selection", "clipboard", "-i", file};
+    if (!type.empty()) xclip.insert(xclip.end(), {"-t", type});
+    m_owner = std::make_unique<ChildProcess>(xclip, std::vector<std::string>{"DISPLAY=" + m_display.Name()});
   }
 
   int Requests(const std::string& path) const {
@@ -177,4 +177,47 @@ TEST_F(ClipboardWatching, AFloodOfCopiesNeitherHoldsTheWindowNorAsksEachOne) {
   // Under a sanitizer a starved window may see the flood pause for its 50 ms a few times.
   EXPECT_GE(flooded, 1);
   EXPECT_LE(flooded, QUORVANE_FLOOD_ASKED_AT_MOST) << "only the last of " << offered << " texts is asked";
+}
+
+// With "Size every link of a copied text" on, a browser's copy of a part of a page (HTML) and a
+// plain text with links each open the links window with every size; Ctrl+A Ctrl+C there gives
+// the list lines, which the watcher leaves alone. With the setting off, the same copies change
+// nothing.
+TEST_F(ClipboardWatching, CopiedLinksAreSizedInTheLinksWindowWhenAsked) {
+  for (const bool every : {true, false}) {
+    SCOPED_TRACE(every);
+    const std::string id = StartWindow(every ? "LanguageFile=<main>\nAskEveryLink=1" : "LanguageFile=<main>");
+    ASSERT_FALSE(id.empty()) << m_window->Diagnosis();
+    FocusAnotherProgram();
+    const std::string tag = every ? "on" : "off";
+    const std::string html = "<meta charset=\"utf-8\"><ul><li><a href=\"" + Address("/file/1111?" + tag) +
+                             "\">one</a></li><li><a href=\"" + Address("/file/2222?" + tag) + "\">two</a></li></ul>";
+    Copy(html, "text/html");
+    if (!every) {
+      std::this_thread::sleep_for(1s);
+      EXPECT_EQ(Requests("/file/1111?" + tag), 0);
+      Copy(Address("/file/3333?off") + "\n" + Address("/file/4444?off"));
+      std::this_thread::sleep_for(1s);
+      EXPECT_EQ(Requests("/file/3333?off") + Requests("/file/4444?off"), 0);
+      EXPECT_EQ(m_display.Run({"xdotool", "search", "--name", "^Ссылки$"}).out, "");
+      m_window.reset();
+      continue;
+    }
+    const std::string links = m_window->WindowId("^Ссылки$");
+    ASSERT_FALSE(links.empty()) << m_window->Diagnosis();
+    ASSERT_TRUE(WaitForRequest("/file/2222?on")) << m_window->Diagnosis();
+    // The answers come in batches a few times a second.
+    std::this_thread::sleep_for(500ms);
+    m_display.Run({"xdotool", "windowactivate", "--sync", links});
+    m_window->Keys(links, {"ctrl+a", "ctrl+c"});
+    const std::string lines = m_display.Run({"xclip", "-o", "-selection", "clipboard"}, 5s).out;
+    EXPECT_EQ(lines, "1111\tОтвет получен.\t" + Address("/file/1111?on") + "\n2222\tОтвет получен.\t" +
+                         Address("/file/2222?on") + "\n");
+
+    // A plain text's links replace the list.
+    FocusAnotherProgram();
+    Copy("See " + Address("/file/5555?on") + ", and " + Address("/file/6666?on") + ".");
+    ASSERT_TRUE(WaitForRequest("/file/6666?on")) << m_window->Diagnosis();
+    m_window.reset();
+  }
 }

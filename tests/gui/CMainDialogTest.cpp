@@ -21,6 +21,7 @@
 #include "Eventually.h"
 #include "FakeQueries.h"
 #include "TestServers.h"
+#include "ShownMainDialog.h"
 #include "TestServices.h"
 #include "TimeZoneForTest.h"
 #include "controls/CIconButton.h"
@@ -64,21 +65,7 @@ class MainDialogTest : public ::testing::Test {
     return TestServices::StoredSetting(entry);
   }
 
-  // Shows a window and, when it closes, lets its query threads finish. Its queries go to
-  // `queries`, the real network code unless a test says otherwise.
-  struct Shown {
-    explicit Shown(const QString& startUrl = {}, QueryService& queries = TestServices::Get().Queries())
-        : dialog(TestServices::Get().Settings, TestServices::Get().Profile(), TestServices::Get().Texts(), queries) {
-      dialog.SetStartURL(startUrl);
-      dialog.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
-    ~Shown() {
-      dialog.reject();
-      EXPECT_TRUE(dialog.QueryLink()->WaitUntilIdle(3s));
-    }
-    CMainDialog dialog;
-  };
+  using Shown = ShownMainDialog;
 
   TestServices* m_app = &TestServices::Get();
 };
