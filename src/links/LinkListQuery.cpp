@@ -1,5 +1,8 @@
 #include "links/LinkListQuery.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "links/DownloadFolder.h"
 #include "query/ListQueries.h"
 
@@ -43,10 +46,13 @@ bool LinkListQuery::Take(const SizeQueryReport& report) {
   m_pending.finished = m_answered == m_count;
   if (!m_batchAnnounced) {
     m_batchAnnounced = true;
-    QMetaObject::invokeMethod(this, &LinkListQuery::BatchDue, Qt::QueuedConnection);
+    // An empty event: all that crosses threads is the batch, under the lock.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
   }
   return true;
 }
+
+void LinkListQuery::customEvent(QEvent*) { BatchDue(); }
 
 void LinkListQuery::BatchDue() {
   if (!m_batchTimer.isActive()) HandOver();

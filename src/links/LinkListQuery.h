@@ -43,6 +43,10 @@ class LinkListQuery : public QObject {
                 Receiver receive, QObject* parent = nullptr);
   ~LinkListQuery() override;
 
+ protected:
+  // A worker's answers wait in the batch.
+  void customEvent(QEvent* event) override;
+
  private:
   void Feed(std::vector<std::string> addresses);
   // On a worker thread: one more answer for the next batch.
