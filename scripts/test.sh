@@ -42,7 +42,7 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressi
 echo "== fuzzing, ${fuzz_seconds}s per parser"
 CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON
 for target in fuzz_language_file fuzz_address fuzz_ftp_list_line fuzz_settings_file fuzz_index_page \
-    fuzz_retry_after fuzz_content_disposition; do
+    fuzz_retry_after fuzz_content_disposition fuzz_copied_links_text fuzz_copied_links_html; do
   corpus=$(mktemp -d)
   log=$(mktemp)
   cp tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true

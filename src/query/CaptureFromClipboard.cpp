@@ -9,8 +9,12 @@ ClipboardCapture CaptureFromClipboard(const std::string& clipboardText, const st
   std::string address = CompleteQueryAddress(clipboardText);
   if (address.size() > kMaxAddressBytes) return {ClipboardCapture::Verdict::Reject, {}};
   if (address == urlBoxText) return {ClipboardCapture::Verdict::SameAsUrlBox, std::move(address)};
-  const auto parsed = ParsedUrl::Parse(address);
-  const bool asked = parsed && (parsed->service == ServiceType::Http || parsed->service == ServiceType::Ftp ||
-                                (parsed->service == ServiceType::Https && askHttps));
+  const bool asked = IsAskedAddress(address, askHttps);
   return {asked ? ClipboardCapture::Verdict::Take : ClipboardCapture::Verdict::Reject, std::move(address)};
+}
+
+bool IsAskedAddress(const std::string& address, bool askHttps) {
+  const auto parsed = ParsedUrl::Parse(address);
+  return parsed && (parsed->service == ServiceType::Http || parsed->service == ServiceType::Ftp ||
+                    (parsed->service == ServiceType::Https && askHttps));
 }

@@ -19,6 +19,10 @@ struct ClipboardCapture {
   std::string address;  // the text as it will stand in the URL box ("www." gets "http://")
 };
 
+// Whether a size query asks the address: http and ftp, https only when the user asks https
+// too, as curl reads them (no blanks, no control bytes).
+bool IsAskedAddress(const std::string& address, bool askHttps);
+
 // The clipboard's text is taken as it comes: no trimming; the only change is "http://" in
 // front of a text that begins with "www.". An https address is taken only when the user asks
 // https addresses too. A text longer than kMaxAddressBytes is no address (its `address` is

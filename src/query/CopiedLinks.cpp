@@ -14,7 +14,6 @@
 
 #include "core/AsciiLower.h"
 #include "core/TrimBlanks.h"
-#include "net/ParsedUrl.h"
 #include "query/CaptureFromClipboard.h"
 
 namespace {
@@ -72,10 +71,7 @@ std::optional<std::string> AskedAddress(CURLU* base, const std::string& candidat
   if (!address || address->size() > kMaxAddressBytes ||
       !xmlCheckUTF8(reinterpret_cast<const xmlChar*>(address->c_str())))
     return std::nullopt;
-  const auto parsed = ParsedUrl::Parse(*address);
-  const bool asked = parsed && (parsed->service == ServiceType::Http || parsed->service == ServiceType::Ftp ||
-                                (parsed->service == ServiceType::Https && askHttps));
-  if (!asked) return std::nullopt;
+  if (!IsAskedAddress(*address, askHttps)) return std::nullopt;
   return address;
 }
 
