@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-wayland libgl-dev fonts-dejavu-core
   xvfb xdotool xclip x11-utils libx11-dev libxcb1-dev libwayland-dev
   libgtest-dev libgmock-dev
-  python3 python3-pyftpdlib vsftpd nginx locales openbox
+  python3 python3-pyftpdlib vsftpd nginx locales openbox sway wl-clipboard
   clang libclang-rt-14-dev
   curl hyperfine ca-certificates tcpdump
   dpkg-dev file desktop-file-utils appstream lintian man-db imagemagick

@@ -38,6 +38,7 @@
 #include "mainwindow/MainDialogQueryLink.h"
 #include "query/QueryRequest.h"
 #include "mainwindow/WindowPositionRule.h"
+#include "desktop/WaylandClipboard.h"
 #include "links/CLinksWindow.h"
 #include "query/CopiedLinks.h"
 #include "query/LoginFiles.h"
@@ -156,10 +157,24 @@ void CMainDialog::CreateControls() {
   connect(m_btnSettings, &QPushButton::clicked, this, &CMainDialog::OnSettings);
   // X11 tells of every change of the CLIPBOARD selection, also while this window is inactive.
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainDialog::OnDrawClipboard);
+  // Wayland tells a window only while it is focused: wl-paste watches for it (WaylandClipboard).
+  if (WaylandClipboard::Applies()) {
+    m_wayland = new WaylandClipboard(this);
+    connect(m_wayland, &WaylandClipboard::Changed, this, &CMainDialog::OnDrawClipboard);
+    connect(m_wayland, &WaylandClipboard::Read, this, [this](const std::shared_ptr<QMimeData>& data) {
+      // What was read is taken only if the window still watches and is still not in use.
+      if (isVisible() && QApplication::activeWindow() != this && m_settings.WatchClipboard) TakeFromData(data.get(), false);
+    });
+    m_wayland->Start();
+  }
   m_clipboardSettled.setSingleShot(true);
   m_clipboardSettled.setInterval(kClipboardSettleMs);
   connect(&m_clipboardSettled, &QTimer::timeout, this, [this] {
-    if (isVisible()) TakeURLFromClipboard(false);
+    if (!isVisible()) return;
+    if (m_wayland)
+      m_wayland->ReadNow();
+    else
+      TakeURLFromClipboard(false);
   });
   connect(m_checkTopmost, &QCheckBox::clicked, this, &CMainDialog::OnTopmost);
 }

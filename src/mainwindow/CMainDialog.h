@@ -16,6 +16,7 @@
 
 class CIconButton;
 class CLinksWindow;
+class WaylandClipboard;
 class QMimeData;
 class LocalizedTexts;
 class ProfileStore;
@@ -162,4 +163,5 @@ class CMainDialog : public CLocalizedDialog {
   bool m_settingsSavedAtClose = true;
   QTimer m_clipboardSettled;  // runs from the latest change that is to be taken
   CLinksWindow* m_linksWindow = nullptr;
+  WaylandClipboard* m_wayland = nullptr;  // on Wayland itself only
 };
