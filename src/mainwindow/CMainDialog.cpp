@@ -82,11 +82,12 @@ QIcon ButtonIcon(const std::string& name) {
 }
 
 // The links of a copy, from its HTML where it has some (a part of a page: its anchors), else
-// from its text; only the first bytes of a large copy are read.
+// from its text; only the first bytes of a large copy are read. The HTML is given as offered:
+// its byte order mark or its own <meta> says how it is encoded.
 CopiedLinkList CopiedLinksOf(const QMimeData& data, bool askHttps) {
-  const auto firstBytes = [](const QString& text) { return text.toUtf8().left(CopiedLinks::kMostBytesRead).toStdString(); };
-  if (data.hasHtml()) return CopiedLinks::FromHtml(firstBytes(data.html()), askHttps);
-  return CopiedLinks::FromText(firstBytes(data.text()), askHttps);
+  constexpr auto kMost = static_cast<qsizetype>(CopiedLinks::kMostBytesRead);
+  if (data.hasHtml()) return CopiedLinks::FromHtml(data.data(QStringLiteral("text/html")).left(kMost).toStdString(), askHttps);
+  return CopiedLinks::FromText(data.text().toUtf8().left(kMost).toStdString(), askHttps);
 }
 
 }  // namespace
