@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -16,17 +15,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "links/LinkTableModel.h"
 #include "localisation/LocalizedTexts.h"
-#include "net/SafeFileName.h"
 #include "query/ListLine.h"
 #include "settings/ProgramSettings.h"
 #include "texts/FileSizeFormat.h"
 #include "texts/NumberTemplate.h"
 
 namespace {
-
-// What a column sorts by: sizes as numbers (none before any), texts as shown.
-constexpr int kSortRole = Qt::UserRole + 1;
 
 struct TextId {
   std::uint32_t id;
@@ -43,13 +39,6 @@ constexpr TextId kCopyAddress{210, "Копировать &адрес"};
 constexpr TextId kLeftOut{211, "Ещё ссылок не взято: %s (размер узнаётся не более чем у 10 000)."};
 constexpr TextId kTotalName{212, "Итог"};
 
-QStandardItem* Item(const QString& text, const QVariant& sortKey) {
-  auto* item = new QStandardItem(text);
-  item->setEditable(false);
-  item->setData(sortKey, kSortRole);
-  return item;
-}
-
 }  // namespace
 
 CLinksWindow::CLinksWindow(const ProgramSettings& settings, const LocalizedTexts& texts, QWidget* parent)
@@ -64,10 +53,10 @@ void CLinksWindow::CreateControls() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
-  m_model = new QStandardItemModel(0, kColumns, this);
+  m_model = new LinkTableModel(this);
   m_sorted = new QSortFilterProxyModel(this);
   m_sorted->setSourceModel(m_model);
-  m_sorted->setSortRole(kSortRole);
+  m_sorted->setSortRole(LinkTableModel::kSortRole);
   m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
   m_table = new QTableView(this);
   m_table->setModel(m_sorted);
@@ -111,7 +100,7 @@ void CLinksWindow::ApplyTexts() {
   m_total->setAccessibleName(Texts().Text(kTotalName.id, kTotalName.builtIn));
   QStringList headers;
   for (const TextId& column : kColumnTitles) headers << Texts().Text(column.id, column.builtIn);
-  m_model->setHorizontalHeaderLabels(headers);
+  m_model->SetHeaders(headers);
 }
 
 // As the main window changes its band: the flags of the window as it stands, so that it is
@@ -128,22 +117,10 @@ void CLinksWindow::ShowLinks(const std::vector<std::string>& addresses, std::siz
   // The list being asked ends first: its transfers are cancelled at once.
   m_query.reset();
   ApplyTexts();
-  m_addresses = addresses;
-  m_reports.assign(addresses.size(), std::nullopt);
   m_totals = {};
   m_finished = false;
-  m_model->removeRows(0, m_model->rowCount());
-  m_model->setRowCount(static_cast<int>(addresses.size()));
-  for (std::size_t row = 0; row < addresses.size(); ++row) {
-    const QString address = QString::fromStdString(addresses[row]);
-    const QString name = QString::fromStdString(SafeFileName::OfAddress(addresses[row]).value_or(""));
-    const int at = static_cast<int>(row);
-    m_model->setItem(at, kName, Item(name, name.toLower()));
-    m_model->setItem(at, kSize, Item(QString(), QVariant::fromValue<qlonglong>(-1)));
-    m_model->setItem(at, kVerdict, Item(QString(), QString()));
-    m_model->setItem(at, kAddress, Item(address, address));
-    m_model->item(at, kSize)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  }
+  m_model->SetGroupDigits(m_settings.GroupDigits);
+  m_model->SetLinks(addresses);
   m_table->resizeColumnToContents(kName);
   m_leftOut->setVisible(leftOut > 0);
   if (leftOut > 0)
@@ -164,30 +141,21 @@ void CLinksWindow::Receive(LinkListQuery::Batch batch) {
   }
   // Sorting waits for the batch: rows that move under every answer would cost a sort each.
   m_sorted->setDynamicSortFilter(false);
+  int first = std::numeric_limits<int>::max(), last = -1;
   for (auto& answer : batch.answers) {
     const int row = static_cast<int>(answer.index);
-    const SizeQueryReport& report = answer.report;
-    const qlonglong sortSize =
-        report.size ? static_cast<qlonglong>(std::min<ByteTotal>(*report.size, std::numeric_limits<qlonglong>::max()))
-                    : -1;
-    m_model->item(row, kSize)->setText(SizeText(report));
-    m_model->item(row, kSize)->setData(sortSize, kSortRole);
-    const QString verdict = WidgetText(ListLine::OneLine(report.verdictText));
-    m_model->item(row, kVerdict)->setText(verdict);
-    m_model->item(row, kVerdict)->setData(verdict, kSortRole);
-    m_totals.Add(report);
-    m_reports[answer.index] = std::move(answer.report);
+    first = std::min(first, row);
+    last = std::max(last, row);
+    m_totals.Add(answer.report);
+    m_model->SetAnswer(answer.index, std::move(answer.report));
   }
+  if (last >= 0) m_model->AnswersIn(first, last);
   m_sorted->setDynamicSortFilter(true);
-  m_sorted->invalidate();
+  if (m_sorted->sortColumn() >= 0) m_sorted->invalidate();
   // Qt measures the rows on screen (and a sample past them), not all ten thousand.
   for (const int column : {kName, kSize, kVerdict}) m_table->resizeColumnToContents(column);
   if (batch.finished) m_finished = true;
   ShowTotals();
-}
-
-QString CLinksWindow::SizeText(const SizeQueryReport& report) const {
-  return report.size ? QString::fromStdString(FormatFileSize(*report.size, m_settings.GroupDigits)) : QString();
 }
 
 void CLinksWindow::ShowTotals() {
@@ -215,10 +183,8 @@ std::vector<int> CLinksWindow::SelectedSourceRows() const {
 
 QString CLinksWindow::SelectedLines() const {
   std::string lines;
-  for (int row : SelectedSourceRows()) {
-    const auto& report = m_reports[static_cast<std::size_t>(row)];
-    lines += ListLine::Tsv(m_addresses[static_cast<std::size_t>(row)], report.value_or(SizeQueryReport{}), false) + '\n';
-  }
+  for (int row : SelectedSourceRows())
+    lines += ListLine::Tsv(m_model->Address(row), m_model->Answer(row).value_or(SizeQueryReport{}), false) + '\n';
   return WidgetText(lines);
 }
 
@@ -235,7 +201,7 @@ void CLinksWindow::CopyAddressAt(const QPoint& place) {
   if (!index.isValid()) return;
   const int row = m_sorted->mapToSource(index).row();
   auto* data = new QMimeData;
-  data->setText(QString::fromStdString(m_addresses[static_cast<std::size_t>(row)]));
+  data->setText(QString::fromStdString(m_model->Address(row)));
   data->setData(kOwnCopyFormat, QByteArray("1"));
   QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -15,8 +15,8 @@
 
 class QLabel;
 class QMimeData;
+class LinkTableModel;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
 struct ProgramSettings;
 
@@ -32,6 +32,7 @@ class CLinksWindow : public CLocalizedDialog {
     IDC_LINK_FIT = 2003,
     IDC_LINKS_LEFT_OUT = 2004,
   };
+  // The table's columns, as the rows hold them (LinkTableModel).
   enum Column { kName, kSize, kVerdict, kAddress, kColumns };
   // Marks what this window puts on the clipboard, so that the main window's watcher leaves it.
   static constexpr const char* kOwnCopyFormat = "application/x-quorvane-links";
@@ -61,17 +62,14 @@ class CLinksWindow : public CLocalizedDialog {
   void CopyAddressAt(const QPoint& place);
   void ShowContextMenu(const QPoint& place);
   std::vector<int> SelectedSourceRows() const;
-  QString SizeText(const SizeQueryReport& report) const;
 
   const ProgramSettings& m_settings;
   QTableView* m_table = nullptr;
-  QStandardItemModel* m_model = nullptr;
+  LinkTableModel* m_model = nullptr;
   QSortFilterProxyModel* m_sorted = nullptr;
   QLabel* m_total = nullptr;
   QLabel* m_fit = nullptr;
   QLabel* m_leftOut = nullptr;
-  std::vector<std::string> m_addresses;
-  std::vector<std::optional<SizeQueryReport>> m_reports;  // by row as given
   LinkTotals m_totals;
   std::optional<std::string> m_downloadFolder;
   std::optional<std::uint64_t> m_freeBytes;
