@@ -342,7 +342,7 @@ TEST_F(QuorvaneSizeCli, ACompressedLengthSaysSo) {
   const auto gzip = RunSize({raw("gzip")});
   EXPECT_EQ(gzip.exitStatus, 0);
   EXPECT_EQ(gzip.out, "195\n");
-  EXPECT_TRUE(gzip.err.ends_with("Ответ получен: длина в том виде, как передана, сжатая (gzip).\n")) << gzip.err;
+  EXPECT_TRUE(gzip.err.ends_with("Ответ получен: длина в сжатом виде (gzip).\n")) << gzip.err;
   const auto json = RunSize({"--json", raw("GZIP")});
   EXPECT_NE(json.out.find("\"content_encoding\":\"gzip\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"size\":195"), std::string::npos) << json.out;

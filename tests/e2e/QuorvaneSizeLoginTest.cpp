@@ -104,7 +104,7 @@ TEST_F(QuorvaneSizeLogin, NginxsCompressedAndUnsignedAnswersSaySo) {
   EXPECT_EQ(compressed.exitStatus, 0) << compressed.err;
   EXPECT_NE(compressed.out.find("\"verdict_id\":1026"), std::string::npos) << compressed.out;
   EXPECT_NE(compressed.out.find("\"content_encoding\":\"gzip\""), std::string::npos) << compressed.out;
-  EXPECT_NE(compressed.err.find("сжатая (gzip)."), std::string::npos) << compressed.err;
+  EXPECT_NE(compressed.err.find("в сжатом виде (gzip)."), std::string::npos) << compressed.err;
 
   const std::string work = s_folder + "/tls";
   std::filesystem::create_directories(work);
