@@ -7,6 +7,8 @@
 //   QUORVANE_CLIPBOARD_STALL_FD=N  one line to descriptor N for each clipboard change: the
 //                                  longest stall of the UI thread, in microseconds, within
 //                                  250 ms of the change.
+//   QUORVANE_UI_STALL_FD=N         one line to descriptor N every tenth of a second: the
+//                                  longest stall of the UI thread within it, in microseconds.
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -96,7 +98,44 @@ class ClipboardStallProbe : public QObject {
   Clock::duration m_widest{};
 };
 
+// The UI thread's longest stall in each tenth of a second, from the start to the end: a
+// timer that asks to run every 2 ms, and the widest gap between its runs less those 2 ms,
+// one line a tenth, in microseconds. For a stretch of work that a benchmark times from
+// outside (a list being sized), the widest of its lines is the longest the window froze.
+class UiStallProbe : public QObject {
+ public:
+  explicit UiStallProbe(int fd) : QObject(qApp), m_fd(fd) {
+    m_heartbeat.setTimerType(Qt::PreciseTimer);
+    m_heartbeat.setInterval(kBeat);
+    connect(&m_heartbeat, &QTimer::timeout, this, &UiStallProbe::Beat);
+    m_last = m_tenthStart = Clock::now();
+    m_heartbeat.start();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kBeat{2};
+  static constexpr std::chrono::milliseconds kTenth{100};
+
+  void Beat() {
+    const auto now = Clock::now();
+    m_widest = std::max(m_widest, now - m_last - Clock::duration(kBeat));
+    m_last = now;
+    if (now - m_tenthStart < kTenth) return;
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(m_widest).count();
+    const std::string line = std::to_string(std::max<long long>(micros, 0)) + "\n";
+    [[maybe_unused]] const auto written = write(m_fd, line.data(), line.size());
+    m_widest = {};
+    m_tenthStart = now;
+  }
+
+  int m_fd;
+  QTimer m_heartbeat;
+  Clock::time_point m_last, m_tenthStart;
+  Clock::duration m_widest{};
+};
+
 void InstallProbes() {
+  if (const int fd = DescriptorFrom("QUORVANE_UI_STALL_FD"); fd >= 0) new UiStallProbe(fd);
   if (const int fd = DescriptorFrom("QUORVANE_FIRST_PAINT_FD"); fd >= 0) new FirstPaintProbe(fd);
   if (const int fd = DescriptorFrom("QUORVANE_CLIPBOARD_STALL_FD"); fd >= 0) new ClipboardStallProbe(fd);
 }
