@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -65,6 +66,9 @@ class SwaySession {
                                    "PATH=" + path, "LANG=C.UTF-8"});
     const std::string socket = SwaySocket();
     if (!socket.empty()) command.push_back("SWAYSOCK=" + socket);
+    // A sanitizer build's programs keep the options the tests run with (suppressions, forks).
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) command.push_back(std::string(name) + "=" + value);
     command.insert(command.end(), more.begin(), more.end());
     command.insert(command.end(), argv.begin(), argv.end());
     return std::make_unique<ChildProcess>(command);
@@ -81,7 +85,8 @@ class SwaySession {
     return {};
   }
   bool WaitForWindow(const std::string& title) const {
-    for (const auto deadline = Clock::now() + 15s; Clock::now() < deadline; std::this_thread::sleep_for(50ms))
+    // A sanitizer build on a busy machine starts a window in seconds, not tenths.
+    for (const auto deadline = Clock::now() + 40s; Clock::now() < deadline; std::this_thread::sleep_for(50ms))
       if (Run({"swaymsg", "-t", "get_tree"}).out.find("\"name\": \"" + title + "\"") != std::string::npos) return true;
     return false;
   }
@@ -107,7 +112,7 @@ TEST(WaylandClipboardE2E, ACopyElsewhereReachesTheUnfocusedWindow) {
   const std::string address = server->Url("http", "/file/4242");
   EXPECT_EQ(session.Run({"sh", "-c", "printf %s '" + address + "' | wl-copy >/dev/null 2>&1"}).exitStatus, 0);
   bool asked = false;
-  for (const auto deadline = Clock::now() + 10s; Clock::now() < deadline && !asked; std::this_thread::sleep_for(50ms))
+  for (const auto deadline = Clock::now() + 30s; Clock::now() < deadline && !asked; std::this_thread::sleep_for(50ms))
     asked = FileText(log).find("/file/4242 HTTP/") != std::string::npos;
   EXPECT_TRUE(asked) << "the window did not take the copy";
   window->Terminate();
