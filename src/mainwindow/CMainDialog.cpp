@@ -40,6 +40,7 @@
 #include "mainwindow/WindowPositionRule.h"
 #include "desktop/WaylandClipboard.h"
 #include "links/CLinksWindow.h"
+#include "links/CopiedLinksReader.h"
 #include "query/CopiedLinks.h"
 #include "query/LoginFiles.h"
 #include "net/NetrcFile.h"
@@ -81,13 +82,20 @@ QIcon ButtonIcon(const std::string& name) {
   return icon;
 }
 
-// The links of a copy, from its HTML where it has some (a part of a page: its anchors), else
-// from its text; only the first bytes of a large copy are read. The HTML is given as offered:
-// its byte order mark or its own <meta> says how it is encoded.
-CopiedLinkList CopiedLinksOf(const QMimeData& data, bool askHttps) {
+// What of a copy its links are looked for in: its HTML where it has some (a part of a page: its
+// anchors), as offered, so that its own byte order mark or <meta> names its encoding; else its
+// text. Only the first bytes of a large copy.
+QByteArray LinkSource(const QMimeData& data) {
   constexpr auto kMost = static_cast<qsizetype>(CopiedLinks::kMostBytesRead);
-  if (data.hasHtml()) return CopiedLinks::FromHtml(data.data(QStringLiteral("text/html")).left(kMost).toStdString(), askHttps);
-  return CopiedLinks::FromText(data.text().toUtf8().left(kMost).toStdString(), askHttps);
+  return (data.hasHtml() ? data.data(QStringLiteral("text/html")) : data.text().toUtf8()).left(kMost);
+}
+
+// Whether a copy may hold two links at all: two anchors, or two words that begin an address.
+// A quick look, so that a copy of one address is taken at once, as ever.
+bool MayHoldSeveralLinks(const QByteArray& source, bool html) {
+  const QByteArray lower = source.toLower();
+  if (html) return lower.count("href") >= 2;
+  return lower.count("://") + lower.count("www.") >= 2;
 }
 
 }  // namespace
@@ -370,20 +378,39 @@ bool CMainDialog::TakeURLFromClipboard(bool fromButton) {
   return TakeFromData(data, fromButton);
 }
 
-bool CMainDialog::TakeEveryLink(const QMimeData& data) {
+bool CMainDialog::TakeEveryLink(const QMimeData& data, bool fromButton) {
   if (!m_settings.AskEveryLink) return false;
-  const CopiedLinkList links = CopiedLinksOf(data, m_settings.AskHttps);
-  if (links.addresses.size() < 2) return false;
+  const bool html = data.hasHtml();
+  QByteArray source = LinkSource(data);
+  if (!MayHoldSeveralLinks(source, html)) return false;
+  // The links are looked for beside the UI thread; a copy that holds fewer than two after all
+  // is then taken as one address would be.
+  auto text = std::make_shared<QMimeData>();
+  if (data.hasText()) text->setText(data.text());
+  if (!m_linksReader) m_linksReader = new CopiedLinksReader(this);
+  m_linksReader->Read(std::move(source), html, m_settings.AskHttps, [this, text, fromButton](CopiedLinkList links) {
+    if (links.addresses.size() >= 2)
+      OpenLinksWindow(links);
+    else
+      TakeOneAddress(text.get(), fromButton);
+  });
+  return true;
+}
+
+void CMainDialog::OpenLinksWindow(const CopiedLinkList& links) {
   if (!m_linksWindow) m_linksWindow = new CLinksWindow(m_settings, m_texts, this);
   m_linksWindow->SetTopmost(m_settings.TopmostWindow);
   QueryRequest request = Request();
   request.unreadableFile = LoginFiles::Take(request);
   m_linksWindow->ShowLinks(links.addresses, links.leftOut, request);
-  return true;
 }
 
 bool CMainDialog::TakeFromData(const QMimeData* data, bool fromButton) {
-  if (data && TakeEveryLink(*data)) return true;
+  if (data && TakeEveryLink(*data, fromButton)) return true;
+  return TakeOneAddress(data, fromButton);
+}
+
+bool CMainDialog::TakeOneAddress(const QMimeData* data, bool fromButton) {
   // A disabled query button means a query is running: the text is not even read.
   if (!m_btnQuery->isEnabled()) return false;
   if (!data || !data->hasText()) return false;

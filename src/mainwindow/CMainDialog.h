@@ -16,6 +16,8 @@
 
 class CIconButton;
 class CLinksWindow;
+class CopiedLinksReader;
+struct CopiedLinkList;
 class WaylandClipboard;
 class QMimeData;
 class LocalizedTexts;
@@ -134,9 +136,13 @@ class CMainDialog : public CLocalizedDialog {
   void AbandonRunningQuery();
   // Stores the settings; a failure is said on stderr. Returns whether they were stored.
   bool SaveSettings();
-  // Every link of the text, when it holds two or more and the user wants them all sized:
-  // they go to the links window. False when the text is left to the one-address rule.
-  bool TakeEveryLink(const QMimeData& data);
+  // Every link of the text, when it may hold two or more and the user wants them all sized:
+  // they are looked for, and go to the links window (or, fewer after all, to the one-address
+  // rule). False when the text is left to the one-address rule at once.
+  bool TakeEveryLink(const QMimeData& data, bool fromButton);
+  void OpenLinksWindow(const CopiedLinkList& links);
+  // The one-address rule: the text into the URL box, asked when the user wants it.
+  bool TakeOneAddress(const QMimeData* data, bool fromButton);
 
   ProgramSettings& m_settings;
   ProfileStore& m_profile;
@@ -163,5 +169,6 @@ class CMainDialog : public CLocalizedDialog {
   bool m_settingsSavedAtClose = true;
   QTimer m_clipboardSettled;  // runs from the latest change that is to be taken
   CLinksWindow* m_linksWindow = nullptr;
+  CopiedLinksReader* m_linksReader = nullptr;
   WaylandClipboard* m_wayland = nullptr;  // on Wayland itself only
 };

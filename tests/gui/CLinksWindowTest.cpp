@@ -74,8 +74,9 @@ TEST_F(LinksWindowTest, APastedTextWithLinksIsSizedInTheLinksWindow) {
   const std::string a = Http("/file/20000"), b = Http("/file/300"), c = Http("/nothing-here"), d = Http("/file/1000");
   CopyText(QString::fromStdString("Downloads: " + a + ", " + b + " and (" + c + ").\n" + a + "\n" + d + "."));
   EXPECT_TRUE(shown.dialog.TakeURLFromClipboard(true));
+  // The links are looked for beside the UI thread.
+  ASSERT_TRUE(Eventually([&] { return shown.dialog.LinksWindow() != nullptr; }));
   CLinksWindow* links = shown.dialog.LinksWindow();
-  ASSERT_NE(links, nullptr);
   EXPECT_TRUE(links->isVisible());
   EXPECT_EQ(links->windowTitle(), "Ссылки");
   EXPECT_EQ(Column(*links, CLinksWindow::kAddress),
@@ -118,7 +119,7 @@ TEST_F(LinksWindowTest, AnHtmlCopyGivesItsAnchorsAndOneLinkIsOneAddress) {
                                   "<a href=\"file/10\">ten</a> <a href=\"" + Http("/file/20") +
                                   "\">twenty</a> <a href=\"mailto:a@b\">mail</a><!--EndFragment--></body></html>"));
   EXPECT_TRUE(shown.dialog.TakeURLFromClipboard(true));
-  ASSERT_NE(shown.dialog.LinksWindow(), nullptr);
+  ASSERT_TRUE(Eventually([&] { return shown.dialog.LinksWindow() != nullptr; }));
   CLinksWindow& links = *shown.dialog.LinksWindow();
   ASSERT_TRUE(Eventually([&] { return !links.IsAsking(); }, 10s));
   EXPECT_EQ(Column(links, CLinksWindow::kSize), (QStringList{"10", "20"}));
@@ -140,17 +141,21 @@ TEST_F(LinksWindowTest, ANewListOrTheWindowsEndCancelsTheTransfers) {
   Shown shown;
   CopyText(QString::fromStdString(silent->Url("http", "/a") + " " + silent->Url("http", "/b")));
   ASSERT_TRUE(shown.dialog.TakeURLFromClipboard(true));
+  ASSERT_TRUE(Eventually([&] { return shown.dialog.LinksWindow() != nullptr; }));
   CLinksWindow& links = *shown.dialog.LinksWindow();
   EXPECT_TRUE(links.IsAsking());
   CopyText(QString::fromStdString(Http("/file/1") + " " + Http("/file/2")));
   const auto replaced = std::chrono::steady_clock::now();
   ASSERT_TRUE(shown.dialog.TakeURLFromClipboard(true));
+  ASSERT_TRUE(Eventually([&] { return links.Control(CLinksWindow::IDC_LINK_TABLE) &&
+                                      Column(links, CLinksWindow::kAddress).join(' ').contains("/file/1"); }));
   EXPECT_LT(std::chrono::steady_clock::now() - replaced, 1s);
   ASSERT_TRUE(Eventually([&] { return !links.IsAsking(); }, 10s));
   EXPECT_EQ(Column(links, CLinksWindow::kSize), (QStringList{"1", "2"}));
 
   CopyText(QString::fromStdString(silent->Url("http", "/c") + " " + silent->Url("http", "/d")));
   ASSERT_TRUE(shown.dialog.TakeURLFromClipboard(true));
+  ASSERT_TRUE(Eventually([&] { return links.IsAsking(); }));
   const auto closing = std::chrono::steady_clock::now();
   QTest::keyClick(&links, Qt::Key_Escape);
   EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
@@ -172,7 +177,7 @@ TEST_F(LinksWindowTest, ADropIsTakenAsAPaste) {
   QMimeData several;
   several.setText(QString::fromStdString(Http("/file/7") + "\n" + Http("/file/8")));
   drop(several);
-  ASSERT_NE(shown.dialog.LinksWindow(), nullptr);
+  ASSERT_TRUE(Eventually([&] { return shown.dialog.LinksWindow() != nullptr; }));
   ASSERT_TRUE(Eventually([&] { return !shown.dialog.LinksWindow()->IsAsking(); }, 10s));
   EXPECT_EQ(Column(*shown.dialog.LinksWindow(), CLinksWindow::kSize), (QStringList{"7", "8"}));
 
