@@ -37,12 +37,13 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def start_nginx(folder, files={"big": 5_000_000_000}, servers=""):
+def start_nginx(folder, files={"big": 5_000_000_000}, servers="", log_requests=False):
     """nginx on a free port of 127.0.0.1, serving sparse files of the given sizes by name.
 
     servers: more server blocks for the same nginx (TLS, a status page...), on ports the caller
     chose; the files are in {folder}/www. nginx binds every listener before it accepts on any,
-    so they are all ready once the first one is."""
+    so they are all ready once the first one is. log_requests: each request's address, a line
+    each, in {folder}/access.log."""
     port = free_port()
     os.makedirs(os.path.join(folder, "www"))
     for name, size in files.items():
@@ -55,7 +56,8 @@ error_log {folder}/error.log;
 pid {folder}/nginx.pid;
 events {{ worker_connections 1024; }}
 http {{
-  access_log off;
+  {f"log_format bare '$request_uri'; access_log {folder}/access.log bare; keepalive_requests 100000;"
+     if log_requests else "access_log off;"}
   client_body_temp_path {folder}; proxy_temp_path {folder}; fastcgi_temp_path {folder};
   uwsgi_temp_path {folder}; scgi_temp_path {folder};
   server {{ listen 127.0.0.1:{port}; root {folder}/www; }}

@@ -24,7 +24,8 @@ import sys
 import tempfile
 import time
 
-from bench_support import free_port
+from bench_support import start_nginx
+from clipboard_stall import focus_another_program, read_within
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNS = int(os.environ.get("RUNS", "3"))
@@ -32,31 +33,6 @@ COUNT = int(os.environ.get("COUNT", "10000"))
 SERVERS = int(os.environ.get("SERVERS", "8"))
 DELAY = os.environ.get("DELAY", "0.025")
 DEADLINE = 600
-
-
-def start_nginx(folder):
-    port = free_port()
-    os.makedirs(os.path.join(folder, "www"))
-    with open(os.path.join(folder, "www", "big"), "wb") as file:
-        file.truncate(5_000_000_000)
-    conf = os.path.join(folder, "nginx.conf")
-    with open(conf, "w") as out:
-        out.write(f"""worker_processes 1;
-error_log {folder}/error.log;
-pid {folder}/nginx.pid;
-events {{ worker_connections 4096; }}
-http {{
-  log_format bare '$request_uri';
-  access_log {folder}/access.log bare;
-  keepalive_requests 100000;
-  client_body_temp_path {folder}; proxy_temp_path {folder}; fastcgi_temp_path {folder};
-  uwsgi_temp_path {folder}; scgi_temp_path {folder};
-  server {{ listen 127.0.0.1:{port}; root {folder}/www; }}
-}}
-""")
-    nginx = subprocess.Popen(["/usr/sbin/nginx", "-c", conf, "-g", "daemon off;"])
-    time.sleep(0.5)
-    return nginx, port
 
 
 def start_relay(port):
@@ -93,13 +69,8 @@ def window_run(quorvane, links_file, log, handoff_address):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(paint_write)
     os.close(stall_write)
-    if not select.select([paint_read], [], [], 20)[0]:
-        raise SystemExit("no first paint")
-    other = subprocess.Popen(["xev", "-name", "another-program"], stdout=subprocess.DEVNULL)
-    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^another-program$"],
-                           capture_output=True, text=True, timeout=20).stdout.split()
-    subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], check=True, timeout=20)
-    time.sleep(1)
+    read_within(paint_read, "first paint")
+    other = focus_another_program()
     os.read(stall_read, 1 << 20)  # what the start cost is not the list's
     before = lines_in(log)
     start = time.monotonic()
@@ -144,7 +115,7 @@ def summary(values, unit):
 def main():
     quorvane, quorvane_size = sys.argv[1], sys.argv[2]
     folder = tempfile.mkdtemp()
-    nginx, port = start_nginx(folder)
+    nginx, port = start_nginx(folder, log_requests=True)
     relays = [start_relay(port) for _ in range(SERVERS)]
     log = os.path.join(folder, "access.log")
     try:
